@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QQueue>
+#include <QString>
+#include <QVariant>
+
+#include "shell/Prompter.h"
+
+// A Prompter for tests: answers come from a script in order, and every prompt shown is
+// recorded. A message with no scripted answer gets its default button (OK, or No for 276,
+// Cancel for 273); an input or file dialog with no scripted answer is cancelled ("").
+class ScriptedPrompter : public Prompter {
+public:
+    struct Shown {
+        enum Kind { Message, Input, OpenFile, SaveFile } kind;
+        QString prompt;
+        QString title;  // as given, before the default title is applied
+        int buttons = 0;
+    };
+
+    void answerMessage(int result) { messageAnswers_.enqueue(result); }
+    void answerInput(const QString& text) { textAnswers_.enqueue(text); }
+    void answerFile(const QString& path) { textAnswers_.enqueue(path); }
+
+    const QList<Shown>& shown() const { return shown_; }
+    QStringList messages() const;  // the prompts of the message boxes shown, in order
+    void clear();
+
+    int message(const QString& prompt, int buttons = Ok, const QString& title = {}) override;
+    QString input(const QString& prompt, const QString& title, const QString& defaultText = {}) override;
+    QString openFile(const QString& title, const QString& startPath, const QString& filter) override;
+    QString saveFile(const QString& title, const QString& startPath, const QString& filter) override;
+
+private:
+    QQueue<int> messageAnswers_;
+    QQueue<QString> textAnswers_;
+    QList<Shown> shown_;
+};

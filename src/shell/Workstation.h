@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include "shell/MenuState.h"
+#include "shell/WindowRegistry.h"
+
+class Prompter;
+
+// Everything a window needs to know about the workstation it runs on, handed to every window:
+// the program folder (taken once at start, never changed afterwards), the prompter, the
+// coordinated menu entries and the open windows. No globals: two workstations can live in one
+// process, each with its own program folder.
+class Workstation {
+public:
+    Workstation(QString programFolder, Prompter& prompter);
+    Workstation(const Workstation&) = delete;
+    Workstation& operator=(const Workstation&) = delete;
+
+    const QString& programFolder() const { return programFolder_; }
+    // A file of the program folder, with the platform's own separator.
+    QString filePath(const QString& fileName) const;
+
+    Prompter& prompter() const { return prompter_; }
+    MenuState& menu() { return menu_; }
+    WindowRegistry& windows() { return windows_; }
+
+private:
+    QString programFolder_;
+    Prompter& prompter_;
+    MenuState menu_;
+    WindowRegistry windows_;
+};

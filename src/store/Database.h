@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+
+class Engine;
+
+// One open connection to the shared inventory database. A window opens one and hands it to
+// all its cursors (std::shared_ptr). Each connection has its own name, so several
+// connections (several workstations in one test process) can be open on one file at once.
+class Database {
+public:
+    // Opens an existing database file. Throws StoreError: Missing when there is no such file,
+    // NotADatabase for a folder, an empty file, a file of another kind or a database without
+    // this program's tables (nothing is written to it), TooNew, or Engine.
+    static std::shared_ptr<Database> open(const QString& location);
+    // Creates a new, empty database with every table and index at `location`, which must not
+    // exist yet, and opens it. Throws StoreError.
+    static std::shared_ptr<Database> create(const QString& location);
+    static bool exists(const QString& location);
+
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const QString& location() const { return location_; }
+    QSqlDatabase connection() const;
+    Engine& engine() const { return *engine_; }
+
+    // Prepares `sql`, binds `values` in order and runs it; throws StoreError with the engine's
+    // text on failure. The returned query is positioned before its first row.
+    QSqlQuery exec(const QString& sql, const QVariantList& values = {});
+    // Runs `work` inside one transaction: committed when it returns, rolled back when it throws.
+    void transaction(const std::function<void()>& work);
+
+private:
+    Database(QString location, QString connectionName, std::unique_ptr<Engine> engine);
+
+    QString location_;
+    QString connectionName_;
+    std::unique_ptr<Engine> engine_;
+};

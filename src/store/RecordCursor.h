@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <optional>
+
+#include "store/Schema.h"
+
+class Database;
+
+// A table cursor over one whole table with a current record: the only way windows read and
+// write rows.
+//
+// Order: after refresh() no index is chosen and records come in the table's own order (the
+// order they were added). setIndex() chooses a key index by name; moves then follow its
+// ascending key order, keys compared without regard to letter case.
+//
+// Values are text, as a field shows them: numbers are formatted without float artefacts.
+// setValue() makes a pending change of the current (or new) record. The write-back rule:
+// pending changes are saved when the cursor moves (moveFirst, moveNext), seeks, adds a
+// record, is refreshed, on update(), or on flush() (its window closes).
+//
+// Walks read rows in pages; a move within a page runs no query. Every page, seek and
+// refresh reads afresh, so the cursor sees what other connections have saved.
+//
+// Every operation throws StoreError when the engine fails; the cursor then has no current
+// record and no pending values.
+class RecordCursor : public QObject {
+    Q_OBJECT
+public:
+    RecordCursor(std::shared_ptr<Database> db, const TableInfo& table, QObject* parent = nullptr);
+    ~RecordCursor() override;
+
+    const TableInfo& table() const { return table_; }
+    Database& database() const { return *db_; }
+
+    // Saves pending changes, chooses no index and makes the first record in table order current.
+    void refresh();
+    // Chooses an index by name ("StockRef"); throws std::invalid_argument for an unknown name
+    // or an index of another table. The current record stays current.
+    void setIndex(const QString& indexName);
+    const QString& index() const { return index_; }
+
+    void moveFirst();
+    void moveNext();
+    // True when there is no current record: past the last one, on an empty table, after a
+    // seek that found nothing, after remove().
+    bool eof() const;
+
+    // Makes current the first record (in key order) whose indexed column equals `key` without
+    // regard to letter case. Needs an index; returns !noMatch().
+    bool seek(const QString& key);
+    bool noMatch() const { return noMatch_; }
+
+    // Saves pending changes and starts a new record with the table's defaults (empty texts,
+    // zero numbers) as the current record; it is inserted by the write-back rule. A unique
+    // index that refuses it throws StoreError::Kind::Duplicate and the record is dropped.
+    void addNew();
+    bool isNew() const { return isNew_; }
+    void edit() {}
+    // Saves the pending changes of the current record at once.
+    void update() { flush(); }
+    // Deletes the current record; afterwards there is no current record.
+    void remove();
+
+    // The column's text for the current record: the pending value when there is one; empty
+    // when there is no current record. Throws std::invalid_argument for an unknown column.
+    QString value(const QString& column) const;
+    // A pending change of the current record; ignored when there is no current record.
+    void setValue(const QString& column, const QString& text);
+    bool hasPending() const { return !pending_.isEmpty(); }
+    // Writes pending changes (inserting a new record). A record deleted meanwhile by another
+    // connection is not an error: there is nothing left to write to.
+    void flush();
+
+    // The surrogate RecordNo of the current record; nullopt when none or not saved yet.
+    std::optional<qint64> recordNo() const;
+
+signals:
+    // The current record or one of its values changed: bound fields show the new values.
+    void changed();
+
+private:
+    struct Row {
+        qint64 recordNo = 0;
+        QList<QVariant> values;  // in table_.columns order
+    };
+
+    void load(const QString& where, const QVariantList& bind, int limit);
+    void fetchNextPage();
+    void clearCurrent();
+    QString selectList() const;
+    QString orderBy() const;
+    int columnIndex(const QString& column) const;
+    QString textOf(int column, const QVariant& value) const;
+    QVariant storedOf(int column, const QString& text) const;
+
+    std::shared_ptr<Database> db_;
+    const TableInfo& table_;
+    QString index_;
+    int indexColumn_ = -1;
+    QList<Row> page_;
+    qsizetype position_ = -1;  // into page_; -1 when no current record
+    bool pageIsLast_ = true;
+    bool noMatch_ = false;
+    bool isNew_ = false;
+    Row newRow_;
+    QHash<int, QString> pending_;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// The tables, columns and key indexes of the inventory database. Engine-neutral: the SQL
+// text that creates them lives with the engine (SqliteEngine).
+
+enum class ColumnType { Text, Number };
+
+struct ColumnInfo {
+    QString name;
+    ColumnType type = ColumnType::Text;
+};
+
+struct TableInfo {
+    QString name;
+    QList<ColumnInfo> columns;  // every column the program binds, in table order
+
+    const ColumnInfo* column(const QString& name) const;  // nullptr when the table has none
+};
+
+struct IndexInfo {
+    QString name;    // the name the program asks for ("StockRef")
+    QString table;   // "Stock"
+    QString column;  // "StockRef"
+    bool unique = false;
+};
+
+namespace Schema {
+
+// Each table also has the surrogate column RecordNo: it gives the table's own order, the order
+// in which records were added.
+inline constexpr auto recordNoColumn = "RecordNo";
+inline constexpr int version = 1;
+
+const TableInfo& stock();
+const TableInfo& supplier();
+const TableInfo& stockTransactions();
+const TableInfo* table(const QString& name);  // nullptr for an unknown table
+
+const QList<IndexInfo>& indexes();
+const IndexInfo* index(const QString& name);  // nullptr for an unknown index name
+
+} // namespace Schema
