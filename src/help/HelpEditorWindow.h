@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QTime>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class WindowRegistry;
+class Workstation;
+
+// The help editor (VERezedIrarUvuz): the whole help text of the program folder in one edit
+// field, written back whole by Save (or the Escape key). When the program folder has no help
+// text yet, the editor starts from the text shipped with the program and saves it into the
+// program folder.
+class HelpEditorWindow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr auto windowName = "VERezedIrarUvuz";
+    static constexpr auto shippedHelp = ":/shipped/VORivodUrer.txt";
+
+    explicit HelpEditorWindow(Workstation& ws, QWidget* parent = nullptr);
+
+    // Reads the help file into the edit field. A file that cannot be opened (too large,
+    // unreadable) leaves the field empty and Save disabled, so it is never overwritten.
+    void load();
+    // Writes the edit field to the help file; the caption then says when it was saved.
+    void save();
+
+    // The clock the caption's save time is read from (tests set a fixed one).
+    void setClock(std::function<QTime()> clock) { clock_ = std::move(clock); }
+
+private:
+    void refuse(const QString& message);
+
+    Workstation& ws_;
+    QPlainTextEdit* text_;
+    QPushButton* save_;
+    QLabel* currentFile_;
+    std::function<QTime()> clock_ = [] { return QTime::currentTime(); };
+};
+
+// Registers the help editor under its window name.
+void registerHelpEditor(WindowRegistry& registry);

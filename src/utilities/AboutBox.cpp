@@ -1,0 +1,68 @@
+#include "utilities/AboutBox.h"
+
+#include <array>
+
+#include "shell/Prompter.h"
+#include "shell/TextFile.h"
+#include "shell/Workstation.h"
+
+namespace AboutBox {
+
+namespace {
+
+constexpr std::array<const char*, 10> detailKeys = {
+    "VersionComments",
+    "VersionCompanyName",
+    "MajorVer",
+    "MinorVer",
+    "RevisionVer",
+    "VersionDescription",
+    "VersionLegalCopyright",
+    "VersionLegalTrademarks",
+    "VersionProductName",
+    "VersionFileDescription",
+};
+
+} // namespace
+
+Text compose(const QStringList& lines) {
+    Text about;
+    for (const QString& line : lines) {
+        if (line.contains(QLatin1String("Title")))
+            about.title = QStringLiteral("This Software ") + line;
+        for (const char* key : detailKeys) {
+            if (line.contains(QLatin1String(key)))
+                about.text += line + QLatin1String(lineSeparator);
+        }
+    }
+    return about;
+}
+
+void show(Workstation& ws) {
+    const QString path = ws.filePath(QString::fromLatin1(projectFileName));
+    TextFile::ReadResult read = TextFile::read(path);
+    if (!read.exists)
+        read = TextFile::read(QString::fromLatin1(shippedProjectFile));
+    if (!read.exists) {
+        ws.prompter().message(
+            QStringLiteral(
+                "The program's description %1 was not found, so its title and version cannot be shown.")
+                .arg(path),
+            Prompter::OkExclamation);
+        return;
+    }
+    if (!read.error.isEmpty()) {
+        ws.prompter().message(
+            QStringLiteral("The program's description could not be read.\n%1").arg(read.error),
+            Prompter::OkExclamation);
+        return;
+    }
+    const Text about = compose(read.lines);
+    // A message box would show LF and CR as two line breaks, a blank line after every detail:
+    // shown, each detail takes one line.
+    QString shown = about.text;
+    shown.replace(QLatin1String(lineSeparator), QLatin1String("\n"));
+    ws.prompter().message(shown, Prompter::Ok, about.title);
+}
+
+} // namespace AboutBox

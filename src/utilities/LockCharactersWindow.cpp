@@ -1,0 +1,55 @@
+#include "utilities/LockCharactersWindow.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "shell/LockCharacters.h"
+#include "shell/Prompter.h"
+#include "shell/Settings.h"
+#include "shell/Workstation.h"
+#include "utilities/UtilityWindow.h"
+
+LockCharactersWindow::LockCharactersWindow(Workstation& ws, QWidget* parent)
+    : QWidget(parent), ws_(ws), lock_(new QLineEdit(this)) {
+    UtilityWindow::setUp(*this, QString::fromLatin1(windowName),
+                         QStringLiteral("Set This Computer Lock Reference Number"));
+
+    auto* caption = new QLabel(QStringLiteral("Lock Number"), this);
+    caption->setBuddy(lock_);
+    lock_->setObjectName(QStringLiteral("txtLock"));
+    auto* change = new QPushButton(QStringLiteral("Change"), this);
+    change->setObjectName(QStringLiteral("cmdChangeLock"));
+    connect(change, &QPushButton::clicked, this, &LockCharactersWindow::change);
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(caption);
+    row->addWidget(lock_, 1);
+    row->addWidget(change);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(row);
+    layout->addStretch();
+    UtilityWindow::addHelpRow(*layout, ws_, QString::fromLatin1(helpMarker), *this);
+    resize(sizeHint().expandedTo(QSize(420, 0)));
+}
+
+void LockCharactersWindow::load() {
+    lock_->setText(Settings::lockCharacters(ws_).value_or(QString()));
+}
+
+void LockCharactersWindow::change() {
+    const QString text = lock_->text();
+    // The rules shared with the record windows: 1 to 3 characters, taken as typed.
+    const QString problem = LockCharacters::problem(text);
+    if (!problem.isEmpty()) {
+        ws_.prompter().message(problem, Prompter::OkCancel, QStringLiteral("Continue"));
+        return;
+    }
+    const QString error = Settings::writeLockCharacters(ws_, text);
+    if (!error.isEmpty())
+        ws_.prompter().message(QStringLiteral("The lock characters were not changed.\n%1").arg(error),
+                               Prompter::OkExclamation);
+}

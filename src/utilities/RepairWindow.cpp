@@ -1,0 +1,62 @@
+#include "utilities/RepairWindow.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "shell/Prompter.h"
+#include "shell/Settings.h"
+#include "shell/Workstation.h"
+#include "store/DatabaseRepair.h"
+#include "utilities/UtilityWindow.h"
+
+RepairWindow::RepairWindow(Workstation& ws, QWidget* parent)
+    : QWidget(parent), ws_(ws), database_(new QLineEdit(this)) {
+    UtilityWindow::setUp(*this, QString::fromLatin1(windowName), QStringLiteral("Repair DataBases"));
+
+    auto* repair = new QPushButton(QStringLiteral("Action Repair"), this);
+    repair->setObjectName(QStringLiteral("cmdActionRepair"));
+    connect(repair, &QPushButton::clicked, this, &RepairWindow::repair);
+
+    auto* notice = new QLabel(QString::fromLatin1(warning), this);
+    UtilityWindow::makeDisplayLabel(*notice);
+    notice->setAlignment(Qt::AlignCenter);
+    notice->setWordWrap(true);
+    notice->setMargin(8);
+    notice->setFixedWidth(notice->fontMetrics().averageCharWidth() * 40);
+
+    database_->setObjectName(QStringLiteral("txtDatabase"));
+    database_->hide();
+
+    auto* top = new QHBoxLayout;
+    top->addStretch();
+    top->addWidget(repair);
+    top->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(notice);
+    UtilityWindow::addHelpRow(*layout, ws_, QString::fromLatin1(helpMarker), *this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void RepairWindow::load() {
+    database_->setText(Settings::databaseLocation(ws_));
+}
+
+void RepairWindow::repair() {
+    const QString location = database_->text();
+    RepairResult result;
+    {
+        const UtilityWindow::WaitCursor wait;
+        result = repairDatabase(location);
+    }
+
+    ws_.prompter().message(location + QStringLiteral(" End of repair procedure!"), Prompter::Ok);
+    for (const RepairProblem& problem : result.problems)
+        ws_.prompter().message(QStringLiteral("Repair unsuccessful!\rError number: ") +
+                                   QString::number(problem.number) + QLatin1Char('\r') + problem.description,
+                               Prompter::Ok);
+}

@@ -1,0 +1,46 @@
+#include "utilities/UtilityWindow.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPalette>
+
+#include "shell/HelpTopic.h"
+
+namespace UtilityWindow {
+
+void setUp(QWidget& window, const QString& objectName, const QString& caption) {
+    window.setWindowFlags(flags);
+    window.setObjectName(objectName);
+    window.setWindowTitle(caption);
+    window.setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void addHelpRow(QBoxLayout& layout, Workstation& ws, const QString& marker, QWidget& window) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(new HelpLabel(ws, marker, &window));
+    row->addStretch();
+    layout.addLayout(row);
+}
+
+void makeDisplayLabel(QLabel& label) {
+    label.setFrameStyle(QFrame::Box | QFrame::Plain);
+    label.setLineWidth(1);
+    label.setMargin(3);
+    QPalette colours = label.palette();
+    colours.setColor(QPalette::Window, Qt::white);
+    colours.setColor(QPalette::WindowText, Qt::black);
+    label.setPalette(colours);
+    label.setAutoFillBackground(true);
+}
+
+WaitCursor::WaitCursor() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitCursor::~WaitCursor() {
+    QApplication::restoreOverrideCursor();
+}
+
+} // namespace UtilityWindow
