@@ -12,6 +12,10 @@ class Engine;
 // One open connection to the shared inventory database. A window opens one and hands it to
 // all its cursors (std::shared_ptr). Each connection has its own name, so several
 // connections (several workstations in one test process) can be open on one file at once.
+//
+// A query that returns rows holds a read lock on the file until it has been read to its end
+// or finished: read what is needed, then let the query go (or call finish()), or other
+// workstations wait for it before they can save.
 class Database {
 public:
     // Opens an existing database file. Throws StoreError: Missing when there is no such file,
@@ -21,6 +25,7 @@ public:
     // Creates a new, empty database with every table and index at `location`, which must not
     // exist yet, and opens it. Throws StoreError.
     static std::shared_ptr<Database> create(const QString& location);
+    // True when something (a file, or a folder) is at `location`.
     static bool exists(const QString& location);
 
     ~Database();
@@ -32,15 +37,26 @@ public:
     Engine& engine() const { return *engine_; }
 
     // Prepares `sql`, binds `values` in order and runs it; throws StoreError with the engine's
-    // text on failure. The returned query is positioned before its first row.
+    // text on failure. The returned query is positioned before its first row. A null QString
+    // is bound as an empty text (no column of this program's tables holds NULL).
     QSqlQuery exec(const QString& sql, const QVariantList& values = {});
+    // The same in two steps, for a statement run many times: prepare once, run with new values.
+    QSqlQuery prepare(const QString& sql);
+    void run(QSqlQuery& prepared, const QVariantList& values = {});
     // Runs `work` inside one transaction: committed when it returns, rolled back when it throws.
+    // The transaction takes the write lock when it begins. A transaction started inside
+    // `work` joins the one already running.
     void transaction(const std::function<void()>& work);
 
 private:
     Database(QString location, QString connectionName, std::unique_ptr<Engine> engine);
 
+    void checkTables();
+    void release() noexcept;
+
     QString location_;
     QString connectionName_;
     std::unique_ptr<Engine> engine_;
+    QSqlDatabase db_;
+    int transactionDepth_ = 0;
 };

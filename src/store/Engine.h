@@ -11,6 +11,10 @@
 // text of the schema, how keys compare without regard to letter case, how a file is checked
 // and repaired, and what its error codes mean. SqliteEngine is the embedded one; a server
 // engine is another subclass.
+//
+// Database drives an engine in this order: checkFile, configure, (the connection opens),
+// prepareOpened, (Database checks the tables and the schema version), prepareShared. Nothing
+// before prepareShared writes to the file, so a file of another kind is left as it was.
 class Engine {
 public:
     virtual ~Engine() = default;
@@ -20,11 +24,17 @@ public:
     // touches it; throws StoreError (Missing, NotADatabase).
     virtual void checkFile(const QString& location) const = 0;
     // Sets the connection's options before it is opened, and prepares it right after
-    // (collations, busy handling, journal). Throws StoreError.
+    // (collations, busy handling, a first read that proves the file is readable). Neither
+    // writes anything. Throws StoreError.
     virtual void configure(QSqlDatabase& db) const = 0;
     virtual void prepareOpened(QSqlDatabase& db) const = 0;
+    // Settings that may change the file, made once the file is known to be this program's
+    // database (the journal of a file shared by several workstations). Throws StoreError.
+    virtual void prepareShared(QSqlDatabase& db) const = 0;
     // The statements that create every table and index of the current schema version.
     virtual QStringList schemaStatements() const = 0;
+    // The statement that starts a transaction that is going to write.
+    virtual QString beginWriteStatement() const { return QStringLiteral("BEGIN"); }
     // Turns an engine error into the store's error, with the engine's own text.
     virtual StoreError translate(const QSqlError& error, const QString& location) const = 0;
 };

@@ -3,12 +3,17 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
+#include "store/NumberText.h"
 #include "store/Schema.h"
+#include "store/StoreError.h"
 
 class Database;
 
@@ -26,6 +31,9 @@ class Database;
 //
 // Walks read rows in pages; a move within a page runs no query. Every page, seek and
 // refresh reads afresh, so the cursor sees what other connections have saved.
+//
+// A new cursor has no current record until refresh() or moveFirst(). After remove(),
+// moveNext() goes on with the record that followed the removed one.
 //
 // Every operation throws StoreError when the engine fails; the cursor then has no current
 // record and no pending values.
@@ -52,7 +60,7 @@ public:
     bool eof() const;
 
     // Makes current the first record (in key order) whose indexed column equals `key` without
-    // regard to letter case. Needs an index; returns !noMatch().
+    // regard to letter case. Needs an index (std::logic_error without one); returns !noMatch().
     bool seek(const QString& key);
     bool noMatch() const { return noMatch_; }
 
@@ -70,7 +78,8 @@ public:
     // The column's text for the current record: the pending value when there is one; empty
     // when there is no current record. Throws std::invalid_argument for an unknown column.
     QString value(const QString& column) const;
-    // A pending change of the current record; ignored when there is no current record.
+    // A pending change of the current record; ignored when there is no current record. Throws
+    // std::invalid_argument for an unknown column.
     void setValue(const QString& column, const QString& text);
     bool hasPending() const { return !pending_.isEmpty(); }
     // Writes pending changes (inserting a new record). A record deleted meanwhile by another
@@ -87,12 +96,21 @@ signals:
 private:
     struct Row {
         qint64 recordNo = 0;
-        QList<QVariant> values;  // in table_.columns order
+        QList<QVariant> values; // in table_.columns order
     };
 
-    void load(const QString& where, const QVariantList& bind, int limit);
+    void guarded(const std::function<void()>& work);
+    const Row* current() const;
+    QList<Row> readRows(const QString& sql, const QVariantList& bind);
+    void showRows(QList<Row> rows, bool last);
+    void anchorOn(const Row& row);
+    void loadFirst();
     void fetchNextPage();
+    void insertNew();
+    void updateCurrent();
     void clearCurrent();
+    StoreError duplicateError(const StoreError& error, const Row& row, const QString& action) const;
+    QSqlQuery& statement(const QString& sql);
     QString selectList() const;
     QString orderBy() const;
     int columnIndex(const QString& column) const;
@@ -101,13 +119,17 @@ private:
 
     std::shared_ptr<Database> db_;
     const TableInfo& table_;
+    NumberText::Format numbers_;
     QString index_;
     int indexColumn_ = -1;
-    QList<Row> page_;
-    qsizetype position_ = -1;  // into page_; -1 when no current record
-    bool pageIsLast_ = true;
+    QList<Row> page_;         // the rows read by the last page fetch, seek or write
+    qsizetype position_ = -1; // into page_; -1 when no current record
+    bool pageIsLast_ = true;  // no rows follow page_ in the current order
+    Row anchor_;              // the last row of page_ as read: the next page starts after it
+    qsizetype resumeAt_ = -1; // after remove(): where moveNext() goes on in page_
     bool noMatch_ = false;
     bool isNew_ = false;
     Row newRow_;
     QHash<int, QString> pending_;
+    std::map<QString, QSqlQuery> statements_; // prepared once per cursor, keyed by their text
 };

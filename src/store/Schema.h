@@ -15,15 +15,15 @@ struct ColumnInfo {
 
 struct TableInfo {
     QString name;
-    QList<ColumnInfo> columns;  // every column the program binds, in table order
+    QList<ColumnInfo> columns; // every column the program binds, in table order
 
-    const ColumnInfo* column(const QString& name) const;  // nullptr when the table has none
+    const ColumnInfo* column(const QString& name) const; // nullptr when the table has none
 };
 
 struct IndexInfo {
-    QString name;    // the name the program asks for ("StockRef")
-    QString table;   // "Stock"
-    QString column;  // "StockRef"
+    QString name;   // the name the program asks for ("StockRef")
+    QString table;  // "Stock"
+    QString column; // "StockRef"
     bool unique = false;
 };
 
@@ -34,12 +34,22 @@ namespace Schema {
 inline constexpr auto recordNoColumn = "RecordNo";
 inline constexpr int version = 1;
 
+// The small table that records which version of this schema a database file has, so that a
+// later release can upgrade a file one version at a time: one row per setting (Name, Value).
+inline constexpr auto metaTable = "Meta";
+inline constexpr auto metaNameColumn = "Name";
+inline constexpr auto metaValueColumn = "Value";
+inline constexpr auto versionSetting = "SchemaVersion";
+
 const TableInfo& stock();
 const TableInfo& supplier();
 const TableInfo& stockTransactions();
-const TableInfo* table(const QString& name);  // nullptr for an unknown table
+const TableInfo* table(const QString& name); // nullptr for an unknown table
+const QList<const TableInfo*>& tables();     // Stock, Supplier, StockTransactions
 
 const QList<IndexInfo>& indexes();
-const IndexInfo* index(const QString& name);  // nullptr for an unknown index name
+const IndexInfo* index(const QString& name); // nullptr for an unknown index name
+// True for a column some index is over: keys compare without regard to letter case.
+bool isKeyColumn(const TableInfo& table, const QString& column);
 
 } // namespace Schema

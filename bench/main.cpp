@@ -1,0 +1,113 @@
+// ic-bench: the program's speed figures on sample data.
+//
+// With no arguments it makes sample data (100 000 stock items, 10 000 vendors, 50 000
+// goods-received lines) in a temporary folder, runs every area below, prints a table and
+// removes the data. With --tsv it prints one line per figure instead: name, our median ms,
+// the sqlite3 shell's median ms or "-", the ratio or "-". --items, --vendors and --lines
+// change the amount of sample data.
+//
+// Adding an area: write `void benchArea(BenchContext& ctx)` in a file Bench<Area>.cpp (the
+// build picks up every Bench*.cpp), declare it here and add it to `areas` in main(). It adds
+// its figures with ctx.add(); BenchSupport.h has the timing helpers (measure, summarize) and
+// timeShell, which times the sqlite3 shell on the same file as a yardstick. An area that fails
+// is reported under the table and the run goes on: the bench itself never fails.
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <exception>
+#include <utility>
+
+#include "BenchSupport.h"
+#include "SampleData.h"
+#include "store/Database.h"
+#include "store/StoreError.h"
+
+void benchStore(BenchContext& ctx);
+void benchVendors(BenchContext& ctx);
+void benchClearLocks(BenchContext& ctx);
+void benchStock(BenchContext& ctx);
+
+namespace {
+
+int countOption(const QCommandLineParser& parser, const QCommandLineOption& option, int fallback) {
+    bool ok = false;
+    const int value = parser.value(option).toInt(&ok);
+    return parser.isSet(option) && ok && value >= 0 ? value : fallback;
+}
+
+QString failure(const std::exception& e) {
+    if (const auto* store = dynamic_cast<const StoreError*>(&e))
+        return store->message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Window benchmarks need a platform; none needs a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Speed figures of Inventory Control on sample data."));
+    parser.addHelpOption();
+    const QCommandLineOption tsv(QStringLiteral("tsv"), QStringLiteral("One tab-separated line per figure."));
+    const QCommandLineOption items(QStringLiteral("items"), QStringLiteral("Stock items (100000)."),
+                                   QStringLiteral("N"));
+    const QCommandLineOption vendors(QStringLiteral("vendors"), QStringLiteral("Vendors (10000)."),
+                                     QStringLiteral("N"));
+    const QCommandLineOption lines(QStringLiteral("lines"), QStringLiteral("Goods-received lines (50000)."),
+                                   QStringLiteral("N"));
+    parser.addOptions({tsv, items, vendors, lines});
+    parser.process(app);
+
+    QTextStream out(stdout);
+    QTemporaryDir dir;
+    BenchContext ctx;
+    ctx.folder = dir.path();
+    ctx.database = dir.filePath(QStringLiteral("sample.db"));
+    ctx.counts = {countOption(parser, items, 100000), countOption(parser, vendors, 10000),
+                  countOption(parser, lines, 50000)};
+    try {
+        QElapsedTimer timer;
+        timer.start();
+        SampleData::fill(*Database::create(ctx.database), ctx.counts);
+        ctx.notes.append(QStringLiteral("sample data: %1 items, %2 vendors, %3 lines, made in %4 s")
+                             .arg(ctx.counts.items)
+                             .arg(ctx.counts.vendors)
+                             .arg(ctx.counts.lines)
+                             .arg(double(timer.elapsed()) / 1000, 0, 'f', 1));
+    } catch (const std::exception& e) {
+        out << "The sample data could not be made: " << failure(e) << '\n';
+        return 0;
+    }
+    if (sqliteShell().isEmpty())
+        ctx.notes.append(QStringLiteral("no sqlite3 shell on PATH: shell figures are \"-\""));
+
+    const QList<std::pair<const char*, void (*)(BenchContext&)>> areas{
+        {"store", &benchStore},
+        {"vendors", &benchVendors},
+        {"clear locks", &benchClearLocks},
+        {"stock window", &benchStock},
+    };
+    for (const auto& [name, run] : areas) {
+        try {
+            run(ctx);
+        } catch (const std::exception& e) {
+            ctx.notes.append(QStringLiteral("area %1 failed: %2").arg(QLatin1String(name), failure(e)));
+        }
+    }
+
+    if (parser.isSet(tsv)) {
+        printTsv(ctx.figures, out);
+    } else {
+        printTable(ctx.figures, out);
+        for (const QString& note : std::as_const(ctx.notes))
+            out << "  " << note << '\n';
+    }
+    return 0;
+}

@@ -1,0 +1,88 @@
+#include "store/Schema.h"
+
+namespace {
+
+ColumnInfo text(const char* name) {
+    return {QString::fromLatin1(name), ColumnType::Text};
+}
+
+ColumnInfo number(const char* name) {
+    return {QString::fromLatin1(name), ColumnType::Number};
+}
+
+} // namespace
+
+const ColumnInfo* TableInfo::column(const QString& name) const {
+    for (const ColumnInfo& c : columns) {
+        if (c.name == name)
+            return &c;
+    }
+    return nullptr;
+}
+
+namespace Schema {
+
+const TableInfo& stock() {
+    static const TableInfo table{QStringLiteral("Stock"),
+                                 {text("StockRef"), text("Description"), number("StockQuantity"),
+                                  text("Location"), number("RetailValueEach"), number("CostValueEach"),
+                                  text("Supplier"), text("Lock")}};
+    return table;
+}
+
+const TableInfo& supplier() {
+    static const TableInfo table{QStringLiteral("Supplier"),
+                                 {text("SupplierID"), text("AddressLine1"), text("AddressLine2"),
+                                  text("AddressLine3"), text("AddressLine4"), text("AddressLine5"),
+                                  text("Telephone"), text("Fax"), text("Lock")}};
+    return table;
+}
+
+const TableInfo& stockTransactions() {
+    static const TableInfo table{
+        QStringLiteral("StockTransactions"),
+        {text("StockId"), text("Date"), number("QuantityReceived"), text("Comment"), text("StockDateID")}};
+    return table;
+}
+
+const QList<const TableInfo*>& tables() {
+    static const QList<const TableInfo*> all{&stock(), &supplier(), &stockTransactions()};
+    return all;
+}
+
+const TableInfo* table(const QString& name) {
+    for (const TableInfo* t : tables()) {
+        if (t->name == name)
+            return t;
+    }
+    return nullptr;
+}
+
+const QList<IndexInfo>& indexes() {
+    static const QList<IndexInfo> all{
+        {QStringLiteral("StockRef"), QStringLiteral("Stock"), QStringLiteral("StockRef"), true},
+        {QStringLiteral("VendorID"), QStringLiteral("Supplier"), QStringLiteral("SupplierID"), true},
+        {QStringLiteral("StockID"), QStringLiteral("StockTransactions"), QStringLiteral("StockId"), false},
+        {QStringLiteral("StockDateID"), QStringLiteral("StockTransactions"), QStringLiteral("StockDateID"),
+         true},
+    };
+    return all;
+}
+
+const IndexInfo* index(const QString& name) {
+    for (const IndexInfo& i : indexes()) {
+        if (i.name == name)
+            return &i;
+    }
+    return nullptr;
+}
+
+bool isKeyColumn(const TableInfo& table, const QString& column) {
+    for (const IndexInfo& i : indexes()) {
+        if (i.table == table.name && i.column == column)
+            return true;
+    }
+    return false;
+}
+
+} // namespace Schema

@@ -1,0 +1,232 @@
+#include "store/SqliteEngine.h"
+
+#include <QByteArrayView>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QStringView>
+#include <QVariant>
+#include <sqlite3.h>
+
+#include "store/Schema.h"
+#include "store/SqlText.h"
+
+namespace {
+
+using Kind = StoreError::Kind;
+
+QString shown(const QString& location) {
+    return QDir::toNativeSeparators(location);
+}
+
+StoreError notADatabase(const QString& location, const QString& what) {
+    return StoreError(Kind::NotADatabase, QStringLiteral("The file %1 %2").arg(shown(location), what),
+                      location);
+}
+
+// The key collation: both texts are UTF-16 in the machine's byte order; Qt's case folding
+// makes "ä100" equal to "Ä100" and "k100" equal to "K100".
+int compareIgnoringCase(void*, int leftBytes, const void* left, int rightBytes, const void* right) {
+    const QStringView a(static_cast<const char16_t*>(left), leftBytes / qsizetype(sizeof(char16_t)));
+    const QStringView b(static_cast<const char16_t*>(right), rightBytes / qsizetype(sizeof(char16_t)));
+    return a.compare(b, Qt::CaseInsensitive);
+}
+
+sqlite3* handleOf(const QSqlDatabase& db) {
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+// One statement on `db`, its rows read to the end; the first column of the first row.
+QVariant firstValue(QSqlDatabase& db, const QString& sql, const SqliteEngine& engine) {
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(sql))
+        throw engine.translate(query.lastError(), db.databaseName());
+    QVariant value;
+    if (query.next())
+        value = query.value(0);
+    while (query.next()) {
+    }
+    if (query.lastError().isValid())
+        throw engine.translate(query.lastError(), db.databaseName());
+    return value;
+}
+
+} // namespace
+
+QString SqliteEngine::driverName() const {
+    return QStringLiteral("QSQLITE");
+}
+
+void SqliteEngine::checkFile(const QString& location) const {
+    const QFileInfo info(location);
+    if (!info.exists()) {
+        if (info.isSymLink())
+            throw notADatabase(location, QStringLiteral("is a link to a file that does not exist."));
+        throw StoreError(Kind::Missing,
+                         QStringLiteral("The database file %1 does not exist.").arg(shown(location)),
+                         location);
+    }
+    if (info.isDir())
+        throw notADatabase(location, QStringLiteral("is a folder, not a database file."));
+    if (!info.isFile())
+        throw notADatabase(location, QStringLiteral("is not a plain file, so it cannot be a database."));
+
+    // The header is read before any connection opens the file: SQLite would quietly make a
+    // database of an empty file.
+    QFile file(location);
+    if (!file.open(QIODevice::ReadOnly))
+        throw StoreError(Kind::Engine,
+                         QStringLiteral("The database file %1 cannot be read: %2.")
+                             .arg(shown(location), file.errorString()),
+                         location);
+    const QByteArray header = file.read(100);
+    if (header.isEmpty()) {
+        if (file.error() != QFileDevice::NoError)
+            throw StoreError(Kind::Engine,
+                             QStringLiteral("The database file %1 cannot be read: %2.")
+                                 .arg(shown(location), file.errorString()),
+                             location);
+        throw notADatabase(location, QStringLiteral("is empty (0 bytes), so it is not a database."));
+    }
+    // "SQLite format 3" and its terminating zero.
+    if (header.startsWith(QByteArrayView("SQLite format 3", 16)))
+        return;
+    const QByteArray kind = header.mid(4, 15);
+    if (kind == "Standard Jet DB" || kind == "Standard ACE DB")
+        throw notADatabase(location,
+                           QStringLiteral("is an Access (Jet) database. This program keeps its data in a "
+                                          "database file of its own and cannot open it."));
+    throw notADatabase(location, QStringLiteral("is not a database of this program."));
+}
+
+void SqliteEngine::configure(QSqlDatabase& db) const {
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
+}
+
+void SqliteEngine::prepareOpened(QSqlDatabase& db) const {
+    sqlite3* handle = handleOf(db);
+    if (handle == nullptr)
+        throw StoreError(
+            Kind::Engine,
+            QStringLiteral("The database %1 cannot be used: the SQLite driver gives no connection.")
+                .arg(shown(db.databaseName())),
+            db.databaseName());
+    // Extended codes tell a refused duplicate key from other broken constraints.
+    sqlite3_extended_result_codes(handle, 1);
+    sqlite3_busy_timeout(handle, busyTimeoutMs);
+    if (sqlite3_create_collation_v2(handle, collationName, SQLITE_UTF16_ALIGNED, nullptr,
+                                    &compareIgnoringCase, nullptr) != SQLITE_OK)
+        throw StoreError(Kind::Engine,
+                         QStringLiteral("The database %1 cannot be used: %2")
+                             .arg(shown(db.databaseName()), QString::fromUtf8(sqlite3_errmsg(handle))),
+                         db.databaseName());
+    // Reading the list of tables proves that the file is a readable SQLite database.
+    firstValue(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), *this);
+}
+
+void SqliteEngine::prepareShared(QSqlDatabase& db) const {
+    // A rollback journal: the write-ahead log needs shared memory, which a network share
+    // between workstations does not give. A file switched to the log elsewhere is switched back.
+    const QString mode = firstValue(db, QStringLiteral("PRAGMA journal_mode"), *this).toString();
+    if (mode.compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0)
+        return;
+    const QString now = firstValue(db, QStringLiteral("PRAGMA journal_mode=DELETE"), *this).toString();
+    if (now.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+        throw StoreError(
+            Kind::Engine,
+            QStringLiteral("The database %1 keeps a journal of the kind \"%2\" and could not be switched "
+                           "to the journal that workstations sharing the file need.")
+                .arg(shown(db.databaseName()), now),
+            db.databaseName());
+}
+
+QStringList SqliteEngine::schemaStatements() const {
+    QStringList statements;
+    for (const TableInfo* table : Schema::tables()) {
+        QStringList columns{SqlText::quoted(QLatin1String(Schema::recordNoColumn)) +
+                            QLatin1String(" INTEGER PRIMARY KEY")};
+        for (const ColumnInfo& column : table->columns) {
+            QString definition = SqlText::quoted(column.name);
+            definition += column.type == ColumnType::Number ? QLatin1String(" REAL NOT NULL DEFAULT 0")
+                                                            : QLatin1String(" TEXT NOT NULL DEFAULT ''");
+            if (Schema::isKeyColumn(*table, column.name))
+                definition += QLatin1String(" COLLATE ") + QLatin1String(collationName);
+            columns.append(definition);
+        }
+        statements.append(QLatin1String("CREATE TABLE ") + SqlText::quoted(table->name) +
+                          QLatin1String(" (") + columns.join(QLatin1String(", ")) + QLatin1Char(')'));
+    }
+    for (const IndexInfo& index : Schema::indexes()) {
+        statements.append(QLatin1String(index.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") +
+                          SqlText::quoted(index.name) + QLatin1String(" ON ") + SqlText::quoted(index.table) +
+                          QLatin1String(" (") + SqlText::quoted(index.column) + QLatin1Char(')'));
+    }
+    statements.append(QLatin1String("CREATE TABLE ") + SqlText::quoted(QLatin1String(Schema::metaTable)) +
+                      QLatin1String(" (") + SqlText::quoted(QLatin1String(Schema::metaNameColumn)) +
+                      QLatin1String(" TEXT NOT NULL PRIMARY KEY, ") +
+                      SqlText::quoted(QLatin1String(Schema::metaValueColumn)) +
+                      QLatin1String(" TEXT NOT NULL)"));
+    return statements;
+}
+
+QString SqliteEngine::beginWriteStatement() const {
+    // Takes the write lock at once (waiting while another workstation writes), so a
+    // transaction never fails half-way because a reader became a writer.
+    return QStringLiteral("BEGIN IMMEDIATE");
+}
+
+StoreError SqliteEngine::translate(const QSqlError& error, const QString& location) const {
+    bool numeric = false;
+    const int code = error.nativeErrorCode().toInt(&numeric);
+    const int primary = numeric ? code & 0xff : -1;
+    const QString text = error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
+    const QString file = shown(location);
+
+    switch (primary) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return StoreError(
+            Kind::Busy,
+            QStringLiteral("The database %1 is in use: another workstation kept it locked for more "
+                           "than %2 seconds. Please try again. (%3)")
+                .arg(file, QString::number(busyTimeoutMs / 1000), text),
+            location);
+    case SQLITE_CONSTRAINT:
+        if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY ||
+            text.contains(QLatin1String("UNIQUE constraint failed")))
+            return StoreError(
+                Kind::Duplicate,
+                QStringLiteral("The database %1 already holds a record with this key. (%2)").arg(file, text),
+                location);
+        break;
+    case SQLITE_NOTADB:
+        return StoreError(Kind::NotADatabase,
+                          QStringLiteral("The file %1 is not a database. (%2)").arg(file, text), location);
+    case SQLITE_CORRUPT:
+        return StoreError(
+            Kind::Engine,
+            QStringLiteral("The database %1 is damaged: %2. Repair it with \"Repair Database\".")
+                .arg(file, text),
+            location);
+    case SQLITE_READONLY:
+        return StoreError(Kind::Engine,
+                          QStringLiteral("The database %1 cannot be written: %2.").arg(file, text), location);
+    case SQLITE_FULL:
+        return StoreError(
+            Kind::Engine,
+            QStringLiteral("The database %1 cannot grow: the disk is full. (%2)").arg(file, text), location);
+    case SQLITE_CANTOPEN:
+        return StoreError(Kind::Engine,
+                          QStringLiteral("The database %1 cannot be opened: %2.").arg(file, text), location);
+    default:
+        break;
+    }
+    return StoreError(Kind::Engine, QStringLiteral("The database %1 reported an error: %2").arg(file, text),
+                      location);
+}

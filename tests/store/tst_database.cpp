@@ -1,0 +1,340 @@
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <atomic>
+#include <sqlite3.h>
+#include <thread>
+
+#include "store/Database.h"
+#include "store/Engine.h"
+#include "store/RecordCursor.h"
+#include "store/Schema.h"
+#include "store/StoreError.h"
+#include "support/TempDatabase.h"
+
+Q_DECLARE_METATYPE(StoreError::Kind)
+
+namespace {
+
+// Everything about a folder that a write could change: names, sizes, times and contents.
+QStringList snapshot(const QString& folder) {
+    QStringList entries;
+    const QFileInfoList infos =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    for (const QFileInfo& info : infos) {
+        QString entry = info.fileName() + QLatin1Char(' ') + QString::number(info.size()) + QLatin1Char(' ') +
+                        info.lastModified().toString(Qt::ISODateWithMs);
+        QFile file(info.filePath());
+        if (info.isFile() && file.open(QIODevice::ReadOnly))
+            entry += QLatin1Char(' ') + QString::fromLatin1(file.readAll().toHex());
+        entries.append(entry);
+    }
+    return entries;
+}
+
+// A plain SQLite connection, as another program would open the file.
+void runRaw(const QString& path, const char* sql) {
+    sqlite3* handle = nullptr;
+    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &handle), SQLITE_OK);
+    char* error = nullptr;
+    const int result = sqlite3_exec(handle, sql, nullptr, nullptr, &error);
+    const QString text = QString::fromUtf8(error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(handle);
+    QVERIFY2(result == SQLITE_OK, qPrintable(text));
+}
+
+sqlite3* handleOf(Database& db) {
+    return *static_cast<sqlite3* const*>(db.connection().driver()->handle().constData());
+}
+
+QStringList column(QSqlQuery query) {
+    QStringList values;
+    while (query.next())
+        values.append(query.value(0).toString());
+    return values;
+}
+
+} // namespace
+
+class TestDatabase : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void openRefusesWhatIsNotOurDatabase_data();
+    void openRefusesWhatIsNotOurDatabase();
+    void openRefusesNewerRelease();
+    void createMakesEveryTableAndIndex();
+    void createRefusesExistingFileOrMissingFolder_data();
+    void createRefusesExistingFileOrMissingFolder();
+    void openSwitchesBackToRollbackJournal();
+    void execBindsValuesAndReportsEngineText();
+    void transactionCommitsOrRollsBack();
+    void busyFileWaitsThenReportsBusy();
+};
+
+void TestDatabase::init() {
+    // No warning of any kind: every connection is removed after its last handle is gone.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+}
+
+void TestDatabase::openRefusesWhatIsNotOurDatabase_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<StoreError::Kind>("expected");
+    QTest::addColumn<QString>("says");
+
+    QTest::newRow("no file") << "missing" << StoreError::Kind::Missing << "does not exist";
+    QTest::newRow("folder") << "folder" << StoreError::Kind::NotADatabase << "is a folder";
+    QTest::newRow("empty file") << "empty" << StoreError::Kind::NotADatabase << "is empty";
+    QTest::newRow("garbage") << "garbage" << StoreError::Kind::NotADatabase << "is not a database";
+    QTest::newRow("Jet file") << "jet" << StoreError::Kind::NotADatabase << "Access (Jet)";
+    QTest::newRow("SQLite file of another program")
+        << "foreign" << StoreError::Kind::NotADatabase
+        << "none of the tables Stock, Supplier, StockTransactions";
+    QTest::newRow("our tables without version") << "noversion" << StoreError::Kind::NotADatabase << "version";
+    QTest::newRow("table lacking a column")
+        << "nocolumn" << StoreError::Kind::NotADatabase << "Supplier lacks the column(s) Fax";
+    QTest::newRow("SQLite header, nothing after it")
+        << "truncated" << StoreError::Kind::NotADatabase << "is not a database";
+}
+
+void TestDatabase::openRefusesWhatIsNotOurDatabase() {
+    QFETCH(QString, kind);
+    QFETCH(StoreError::Kind, expected);
+    QFETCH(QString, says);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("DOZazor.mdb"));
+    QFile file(path);
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("DOZazor.mdb")));
+    } else if (kind == QLatin1String("empty")) {
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else if (kind == QLatin1String("garbage")) {
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("Stock list, not a database\r\n").repeated(50));
+    } else if (kind == QLatin1String("jet")) {
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QByteArray page(2048, '\0');
+        page.replace(0, 4, QByteArray("\x00\x01\x00\x00", 4));
+        page.replace(4, 15, "Standard Jet DB");
+        file.write(page);
+    } else if (kind == QLatin1String("truncated")) {
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("SQLite format 3\0", 16) + QByteArray(84, '\x7f'));
+    } else if (kind == QLatin1String("foreign")) {
+        runRaw(path, "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT)");
+    } else if (kind == QLatin1String("noversion")) {
+        runRaw(path, "CREATE TABLE Stock (RecordNo INTEGER PRIMARY KEY, StockRef TEXT);"
+                     "CREATE TABLE Supplier (RecordNo INTEGER PRIMARY KEY, SupplierID TEXT);");
+    } else if (kind == QLatin1String("nocolumn")) {
+        {
+            const auto db = Database::create(path);
+            db->exec(QStringLiteral("ALTER TABLE Supplier DROP COLUMN Fax"));
+        }
+    }
+    file.close();
+    const QStringList before = snapshot(dir.path());
+
+    try {
+        Database::open(path);
+        QFAIL("the file was opened");
+    } catch (const StoreError& e) {
+        QCOMPARE(e.kind(), expected);
+        QVERIFY2(e.message().contains(says), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QDir::toNativeSeparators(path)), qPrintable(e.message()));
+    }
+    QCOMPARE(snapshot(dir.path()), before);
+}
+
+void TestDatabase::openRefusesNewerRelease() {
+    TempDatabase made;
+    made.db()->exec(QStringLiteral("UPDATE Meta SET Value = ? WHERE Name = 'SchemaVersion'"),
+                    {QString::number(Schema::version + 1)});
+    const QString path = made.path();
+    const QStringList before = snapshot(made.folder());
+    try {
+        Database::open(path);
+        QFAIL("a database of a newer release was opened");
+    } catch (const StoreError& e) {
+        QCOMPARE(e.kind(), StoreError::Kind::TooNew);
+        QVERIFY2(e.message().contains(QStringLiteral("newer release")), qPrintable(e.message()));
+    }
+    QCOMPARE(snapshot(made.folder()), before);
+}
+
+void TestDatabase::createMakesEveryTableAndIndex() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("new.mdb"));
+    {
+        const auto db = Database::create(path);
+        QCOMPARE(db->location(), path);
+    }
+    // Only the database itself is left: no journal, no half-made file.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("new.mdb")});
+
+    const auto db = Database::open(path);
+    QStringList tables =
+        column(db->exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")));
+    QCOMPARE(tables, (QStringList{"Meta", "Stock", "StockTransactions", "Supplier"}));
+    QStringList indexes =
+        column(db->exec(QStringLiteral("SELECT name || ' ' || tbl_name FROM sqlite_master WHERE type = "
+                                       "'index' AND sql IS NOT NULL ORDER BY name")));
+    QCOMPARE(indexes, (QStringList{"StockDateID StockTransactions", "StockID StockTransactions",
+                                   "StockRef Stock", "VendorID Supplier"}));
+    QCOMPARE(column(db->exec(QStringLiteral("SELECT Value FROM Meta WHERE Name = ?"), {"SchemaVersion"})),
+             QStringList{QString::number(Schema::version)});
+    QCOMPARE(column(db->exec(QStringLiteral("PRAGMA journal_mode"))), QStringList{"delete"});
+
+    // Key columns compare without regard to letter case, also beyond A-Z.
+    db->exec(QStringLiteral("INSERT INTO Stock (StockRef) VALUES (?)"), {QStringLiteral("ÄÖ100")});
+    QCOMPARE(column(db->exec(QStringLiteral("SELECT StockRef FROM Stock WHERE StockRef = ?"), {"äö100"})),
+             QStringList{"ÄÖ100"});
+    // Columns have their defaults.
+    QCOMPARE(
+        column(db->exec(QStringLiteral("SELECT quote(Description) || quote(StockQuantity) || quote(Lock) "
+                                       "FROM Stock"))),
+        QStringList{"''0.0''"});
+}
+
+void TestDatabase::createRefusesExistingFileOrMissingFolder_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("file there") << "existing";
+    QTest::newRow("folder missing") << "nofolder";
+}
+
+void TestDatabase::createRefusesExistingFileOrMissingFolder() {
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("DOZazor.mdb"));
+    if (kind == QLatin1String("existing")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("keep me");
+    } else {
+        path = dir.filePath(QStringLiteral("no such folder/DOZazor.mdb"));
+    }
+    const QStringList before = snapshot(dir.path());
+    try {
+        Database::create(path);
+        QFAIL("a database was created");
+    } catch (const StoreError& e) {
+        QVERIFY2(e.message().contains(QDir::toNativeSeparators(path)), qPrintable(e.message()));
+    }
+    QCOMPARE(snapshot(dir.path()), before);
+}
+
+void TestDatabase::openSwitchesBackToRollbackJournal() {
+    TempDatabase made;
+    const QString path = made.path();
+    runRaw(path, "PRAGMA journal_mode=WAL");
+    const auto db = made.openAnother();
+    QCOMPARE(column(db->exec(QStringLiteral("PRAGMA journal_mode"))), QStringList{"delete"});
+}
+
+void TestDatabase::execBindsValuesAndReportsEngineText() {
+    TempDatabase made;
+    Database& db = *made.db();
+    // A value with quotes stays a value; a null text is stored as an empty text.
+    db.exec(QStringLiteral("INSERT INTO Supplier (SupplierID, AddressLine1) VALUES (?, ?)"),
+            {QStringLiteral("V1'); DROP TABLE Stock; --"), QString()});
+    QCOMPARE(column(db.exec(QStringLiteral("SELECT SupplierID || '|' || quote(AddressLine1) FROM Supplier"))),
+             QStringList{"V1'); DROP TABLE Stock; --|''"});
+
+    try {
+        db.exec(QStringLiteral("SELECT * FROM NoSuchTable"));
+        QFAIL("no error");
+    } catch (const StoreError& e) {
+        QCOMPARE(e.kind(), StoreError::Kind::Engine);
+        QVERIFY2(e.message().contains(QStringLiteral("no such table")), qPrintable(e.message()));
+        QCOMPARE(e.where(), made.path());
+    }
+    try {
+        db.exec(QStringLiteral("INSERT INTO Supplier (SupplierID) VALUES (?)"),
+                {QStringLiteral("v1'); drop table stock; --")});
+        QFAIL("no error");
+    } catch (const StoreError& e) {
+        QCOMPARE(e.kind(), StoreError::Kind::Duplicate);
+    }
+}
+
+void TestDatabase::transactionCommitsOrRollsBack() {
+    TempDatabase made;
+    Database& db = *made.db();
+    const auto other = made.openAnother();
+    const auto count = [&other] {
+        return column(other->exec(QStringLiteral("SELECT count(*) FROM Stock"))).value(0).toInt();
+    };
+
+    db.transaction([&] {
+        db.exec(QStringLiteral("INSERT INTO Stock (StockRef) VALUES ('A')"));
+        db.transaction([&] { db.exec(QStringLiteral("INSERT INTO Stock (StockRef) VALUES ('B')")); });
+    });
+    QCOMPARE(count(), 2);
+
+    QVERIFY_THROWS_EXCEPTION(StoreError, db.transaction([&] {
+        db.exec(QStringLiteral("INSERT INTO Stock (StockRef) VALUES ('C')"));
+        db.exec(QStringLiteral("INSERT INTO Stock (StockRef) VALUES ('a')")); // duplicate of A
+    }));
+    QCOMPARE(count(), 2);
+
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, db.transaction([&] {
+        db.exec(QStringLiteral("INSERT INTO Stock (StockRef) VALUES ('D')"));
+        throw std::runtime_error("window gave up");
+    }));
+    QCOMPARE(count(), 2);
+    // The connection is usable after a rollback.
+    db.transaction([&] { db.exec(QStringLiteral("INSERT INTO Stock (StockRef) VALUES ('E')")); });
+    QCOMPARE(count(), 3);
+}
+
+void TestDatabase::busyFileWaitsThenReportsBusy() {
+    TempDatabase made;
+    const QString path = made.path();
+    made.db()->exec(QStringLiteral("INSERT INTO Stock (StockRef) VALUES ('K100')"));
+    RecordCursor cursor(made.db(), Schema::stock());
+
+    // Another workstation writes for a moment: the cursor waits for it instead of failing.
+    std::atomic<bool> locked = false;
+    std::thread writer([&] {
+        sqlite3* handle = nullptr;
+        sqlite3_open(path.toUtf8().constData(), &handle);
+        sqlite3_exec(handle, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        locked = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(handle);
+    });
+    while (!locked)
+        std::this_thread::yield();
+    cursor.refresh();
+    writer.join();
+    QCOMPARE(cursor.value(QStringLiteral("StockRef")), QStringLiteral("K100"));
+
+    // A lock kept longer than the connection waits: Busy, with a message that says so.
+    sqlite3_busy_timeout(handleOf(*made.db()), 100);
+    sqlite3* holder = nullptr;
+    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &holder), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    try {
+        cursor.refresh();
+        QFAIL("no error while the file was locked");
+    } catch (const StoreError& e) {
+        QCOMPARE(e.kind(), StoreError::Kind::Busy);
+        QVERIFY2(e.message().contains(QStringLiteral("in use")), qPrintable(e.message()));
+    }
+    QVERIFY(cursor.eof());
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    cursor.refresh();
+    QVERIFY(!cursor.eof());
+}
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "tst_database.moc"
