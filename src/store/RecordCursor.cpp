@@ -26,10 +26,16 @@ RecordCursor::RecordCursor(std::shared_ptr<Database> db, const TableInfo& table,
 RecordCursor::~RecordCursor() = default;
 
 void RecordCursor::guarded(const std::function<void()>& work) {
+    if (guardDepth_++ == 0)
+        keepAfterFailure_ = false;
     try {
         work();
+        --guardDepth_;
     } catch (const StoreError&) {
-        clearCurrent();
+        // A save of the record on view that failed (busy file, full disk) keeps the record and
+        // its pending values, so the user's edits are not lost and can be saved again.
+        if (--guardDepth_ == 0 && !keepAfterFailure_)
+            clearCurrent();
         throw;
     }
 }
@@ -283,10 +289,13 @@ void RecordCursor::flush() {
     if (!isNew_ && pending_.isEmpty())
         return;
     guarded([this] {
-        if (isNew_)
+        if (isNew_) {
             insertNew();
-        else if (position_ >= 0)
+        } else if (position_ >= 0) {
+            keepAfterFailure_ = true;
             updateCurrent();
+            keepAfterFailure_ = false;
+        }
         pending_.clear();
     });
     emit changed();

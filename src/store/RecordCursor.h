@@ -35,7 +35,8 @@ class Database;
 // A new cursor has no current record until refresh() or moveFirst(). After remove(),
 // moveNext() goes on with the record that followed the removed one.
 //
-// Every operation throws StoreError when the engine fails; the cursor then has no current
+// Every operation throws StoreError when the engine fails. When writing back the record on view
+// failed, the cursor stays on it with its pending values; otherwise it then has no current
 // record and no pending values.
 class RecordCursor : public QObject {
     Q_OBJECT
@@ -129,6 +130,8 @@ private:
     qsizetype resumeAt_ = -1; // after remove(): where moveNext() goes on in page_
     bool noMatch_ = false;
     bool isNew_ = false;
+    bool keepAfterFailure_ = false; // a failure while the record on view was written back
+    int guardDepth_ = 0;
     Row newRow_;
     QHash<int, QString> pending_;
     std::map<QString, QSqlQuery> statements_; // prepared once per cursor, keyed by their text

@@ -330,10 +330,21 @@ void TestDatabase::busyFileWaitsThenReportsBusy() {
         QVERIFY2(e.message().contains(QStringLiteral("in use")), qPrintable(e.message()));
     }
     QVERIFY(cursor.eof());
+
+    // An edit that cannot be saved while the file is kept locked stays pending on the record.
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    cursor.refresh();
+    cursor.setValue(QStringLiteral("Description"), QStringLiteral("typed"));
+    QCOMPARE(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    QVERIFY_THROWS_EXCEPTION(StoreError, cursor.moveNext());
+    QVERIFY(!cursor.eof());
+    QVERIFY(cursor.hasPending());
+    QCOMPARE(cursor.value(QStringLiteral("Description")), QStringLiteral("typed"));
     sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(holder);
+    cursor.flush();
     cursor.refresh();
-    QVERIFY(!cursor.eof());
+    QCOMPARE(cursor.value(QStringLiteral("Description")), QStringLiteral("typed"));
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)
