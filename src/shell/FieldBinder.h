@@ -10,8 +10,8 @@ class QLineEdit;
 class RecordCursor;
 
 // Ties edit fields and labels to columns of one cursor: a move of the cursor (or a value set
-// through it) sets their texts; the user's typing in an edit field becomes the pending value
-// of its column. Windows never copy rows by hand.
+// through it) sets their texts; the user's typing in an edit field, or a text a window puts
+// into it, becomes the pending value of its column. Windows never copy rows by hand.
 class FieldBinder : public QObject {
     Q_OBJECT
 public:
@@ -30,4 +30,5 @@ private:
     };
     RecordCursor& cursor_;
     QList<Binding> bindings_;
+    bool showing_ = false; // the binder itself is setting texts
 };

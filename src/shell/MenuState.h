@@ -9,7 +9,7 @@ class MenuState : public QObject {
     Q_OBJECT
 public:
     bool vendorsEnabled() const { return vendors_; }
-    bool stockEnabled() const { return stock_; }  // "Stock" and "Transactions"
+    bool stockEnabled() const { return stock_; } // "Stock" and "Transactions"
     void setVendorsEnabled(bool enabled);
     void setStockEnabled(bool enabled);
 

@@ -13,14 +13,20 @@ public:
         Ok = 0,
         OkCancel = 1,
         OkExclamation = 48,
-        OkCancelCritical = 273,  // Cancel is the default button
-        YesNoCritical = 276,     // No is the default button
+        OkCancelCritical = 273, // Cancel is the default button
+        YesNoCritical = 276,    // No is the default button
+        YesNoQuestion = 292,    // Yes and No with a question icon, No the default button
     };
     // What message() returns.
     enum Result { OkPressed = 1, CancelPressed = 2, YesPressed = 6, NoPressed = 7 };
 
     // The title shown when a message box is given no title of its own.
     static QString defaultTitle() { return QStringLiteral("Inventory Control"); }
+    // The Result of the default button of a button code (what Enter chooses).
+    static int defaultResult(int buttons);
+    // The Result of closing the box without choosing (Escape or the close box): Cancel when
+    // there is a Cancel button, No for Yes and No, else OK.
+    static int escapeResult(int buttons);
 
     virtual ~Prompter() = default;
 
@@ -33,7 +39,7 @@ public:
     virtual QString openFile(const QString& title, const QString& startPath, const QString& filter) = 0;
     virtual QString saveFile(const QString& title, const QString& startPath, const QString& filter) = 0;
 
-    // The window dialogs are centred on; may be null.
+    // The window dialogs are centred on when no window of the program is active; may be null.
     void setParentWidget(QWidget* parent) { parent_ = parent; }
     QWidget* parentWidget() const { return parent_; }
 

@@ -8,15 +8,17 @@
 #include "shell/Prompter.h"
 
 // A Prompter for tests: answers come from a script in order, and every prompt shown is
-// recorded. A message with no scripted answer gets its default button (OK, or No for 276,
-// Cancel for 273); an input or file dialog with no scripted answer is cancelled ("").
+// recorded. A message with no scripted answer gets its default button (OK, or No for 276 and
+// 292, Cancel for 273); an input or file dialog with no scripted answer is cancelled ("").
 class ScriptedPrompter : public Prompter {
 public:
     struct Shown {
         enum Kind { Message, Input, OpenFile, SaveFile } kind;
         QString prompt;
-        QString title;  // as given, before the default title is applied
+        QString title; // as given, before the default title is applied
         int buttons = 0;
+        QString defaultText; // an input box's default text, a file dialog's start path
+        QString filter;      // a file dialog's filter
     };
 
     void answerMessage(int result) { messageAnswers_.enqueue(result); }
@@ -24,7 +26,8 @@ public:
     void answerFile(const QString& path) { textAnswers_.enqueue(path); }
 
     const QList<Shown>& shown() const { return shown_; }
-    QStringList messages() const;  // the prompts of the message boxes shown, in order
+    QStringList messages() const; // the prompts of the message boxes shown, in order
+    // Forgets the prompts shown and any answers not used yet.
     void clear();
 
     int message(const QString& prompt, int buttons = Ok, const QString& title = {}) override;

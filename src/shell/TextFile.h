@@ -13,9 +13,9 @@
 namespace TextFile {
 
 struct ReadResult {
-    bool exists = false;  // false: no such file (lines is empty)
-    QStringList lines;    // a 0-byte file has no lines
-    QString error;        // not empty when the file exists but could not be read
+    bool exists = false; // false: no such file (lines is empty)
+    QStringList lines;   // a 0-byte file has no lines
+    QString error;       // not empty when the file exists but could not be read
 };
 
 QString decode(const QByteArray& bytes);

@@ -1,0 +1,85 @@
+#include "help/HelpViewer.h"
+
+#include <QFontDatabase>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "shell/HelpTopic.h"
+#include "shell/Prompter.h"
+#include "shell/TextFile.h"
+#include "shell/Workstation.h"
+
+namespace {
+
+// The topic last asked for; none when the hand-off file is missing or its line is empty (an
+// empty marker would be found in every line).
+QString handedOverMarker(const Workstation& ws) {
+    return TextFile::readFirstLine(ws.filePath(QString::fromLatin1(HelpTopic::handOffFileName)))
+        .value_or(QString());
+}
+
+} // namespace
+
+HelpViewer* HelpViewer::open(Workstation& ws) {
+    const QString marker = handedOverMarker(ws);
+    const QString path = ws.filePath(QString::fromLatin1(HelpTopic::helpFileName));
+    TextFile::ReadResult help = TextFile::read(path);
+    if (!help.exists)
+        help = TextFile::read(shippedHelpPath());
+    if (!help.exists || !help.error.isEmpty()) {
+        ws.prompter().message(
+            QStringLiteral("The help text could not be shown.\n%1")
+                .arg(help.error.isEmpty() ? QStringLiteral("%1 does not exist.").arg(path) : help.error),
+            Prompter::OkExclamation);
+        return nullptr;
+    }
+    return new HelpViewer(help.lines, marker);
+}
+
+HelpViewer::HelpViewer(const QStringList& lines, const QString& marker)
+    : QWidget(nullptr,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    setObjectName(QString::fromLatin1(HelpTopic::viewerName));
+    setWindowTitle(QStringLiteral("Inventory Control Help"));
+
+    lstHelp_ = new QListWidget(this);
+    lstHelp_->setObjectName(QStringLiteral("lstHelp"));
+    lstHelp_->setSortingEnabled(false);
+    lstHelp_->setUniformItemSizes(true); // long help texts lay out at once
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setStyleHint(QFont::TypeWriter);
+    lstHelp_->setFont(fixed);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(lstHelp_);
+
+    // The last line that holds the marker goes to the top.
+    lstHelp_->addItems(lines);
+    if (!marker.isEmpty())
+        for (qsizetype i = lines.size() - 1; i >= 0; --i)
+            if (lines.at(i).contains(marker, Qt::CaseSensitive)) {
+                topLine_ = static_cast<int>(i);
+                break;
+            }
+
+    // About 80 columns and 30 lines of help.
+    const QFontMetrics metrics(fixed);
+    resize(metrics.horizontalAdvance(QLatin1Char('M')) * 84 +
+               lstHelp_->verticalScrollBar()->sizeHint().width(),
+           metrics.lineSpacing() * 30);
+}
+
+void HelpViewer::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!scrolled_) {
+        scrolled_ = true;
+        scrollToTopLine();
+    }
+}
+
+void HelpViewer::scrollToTopLine() {
+    if (QListWidgetItem* item = lstHelp_->item(topLine_))
+        lstHelp_->scrollToItem(item, QAbstractItemView::PositionAtTop);
+}

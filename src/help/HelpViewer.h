@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+class QListWidget;
+class Workstation;
+
+// The help viewer VORivodUrer: the whole help text, one list item per line, scrolled so that
+// the last line holding the topic marker last handed over (HelpModuleItem.ini) is at the top.
+class HelpViewer : public QWidget {
+    Q_OBJECT
+public:
+    // The help text that ships with the program, shown when the program folder has none.
+    static QString shippedHelpPath() { return QStringLiteral(":/shipped/VORivodUrer.txt"); }
+
+    // Reads the hand-off file and the help text and makes the viewer; nullptr, after telling
+    // the user, when the help text cannot be read. The window is not shown yet.
+    static HelpViewer* open(Workstation& ws);
+
+    // The line scrolled to the top when the viewer is shown (0-based).
+    int topLine() const { return topLine_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    HelpViewer(const QStringList& lines, const QString& marker);
+    void scrollToTopLine();
+
+    QListWidget* lstHelp_ = nullptr;
+    int topLine_ = 0;
+    bool scrolled_ = false;
+};

@@ -1,0 +1,35 @@
+#include "shell/ScriptedPrompter.h"
+
+QStringList ScriptedPrompter::messages() const {
+    QStringList prompts;
+    for (const Shown& shown : shown_)
+        if (shown.kind == Shown::Message)
+            prompts << shown.prompt;
+    return prompts;
+}
+
+void ScriptedPrompter::clear() {
+    shown_.clear();
+    messageAnswers_.clear();
+    textAnswers_.clear();
+}
+
+int ScriptedPrompter::message(const QString& prompt, int buttons, const QString& title) {
+    shown_.append({Shown::Message, prompt, title, buttons, {}, {}});
+    return messageAnswers_.isEmpty() ? defaultResult(buttons) : messageAnswers_.dequeue();
+}
+
+QString ScriptedPrompter::input(const QString& prompt, const QString& title, const QString& defaultText) {
+    shown_.append({Shown::Input, prompt, title, 0, defaultText, {}});
+    return textAnswers_.isEmpty() ? QString() : textAnswers_.dequeue();
+}
+
+QString ScriptedPrompter::openFile(const QString& title, const QString& startPath, const QString& filter) {
+    shown_.append({Shown::OpenFile, QString(), title, 0, startPath, filter});
+    return textAnswers_.isEmpty() ? QString() : textAnswers_.dequeue();
+}
+
+QString ScriptedPrompter::saveFile(const QString& title, const QString& startPath, const QString& filter) {
+    shown_.append({Shown::SaveFile, QString(), title, 0, startPath, filter});
+    return textAnswers_.isEmpty() ? QString() : textAnswers_.dequeue();
+}

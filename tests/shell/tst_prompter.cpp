@@ -1,0 +1,172 @@
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "shell/QtPrompter.h"
+#include "shell/ScriptedPrompter.h"
+
+namespace {
+
+// Runs `act` on the modal dialog as soon as the dialog's event loop has started.
+void onModalDialog(std::function<void(QWidget*)> act) {
+    QTimer::singleShot(0, qApp, [act = std::move(act)] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog);
+        act(dialog);
+    });
+}
+
+} // namespace
+
+class PrompterTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void scriptedDefaults_data() {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("pressed");
+        QTest::newRow("0 OK") << 0 << 1;
+        QTest::newRow("1 OK Cancel") << 1 << 1;
+        QTest::newRow("48 OK exclamation") << 48 << 1;
+        QTest::newRow("273 Cancel default") << 273 << 2;
+        QTest::newRow("276 No default") << 276 << 7;
+        QTest::newRow("292 No default") << 292 << 7;
+        QTest::newRow("4 Yes default") << 4 << 6;
+    }
+    void scriptedDefaults() {
+        QFETCH(int, buttons);
+        QFETCH(int, pressed);
+        ScriptedPrompter prompter;
+        QCOMPARE(prompter.message(QStringLiteral("Question"), buttons, QStringLiteral("Title")), pressed);
+        QCOMPARE(prompter.shown().size(), 1);
+        QCOMPARE(prompter.shown().first().buttons, buttons);
+        QCOMPARE(prompter.shown().first().title, QStringLiteral("Title"));
+    }
+
+    void scriptedAnswersInOrder() {
+        ScriptedPrompter prompter;
+        prompter.answerMessage(Prompter::YesPressed);
+        prompter.answerInput(QStringLiteral("v001"));
+        prompter.answerFile(QStringLiteral("/tmp/DOZazor.csv"));
+        QCOMPARE(prompter.message(QStringLiteral("Create?"), Prompter::YesNoCritical),
+                 int(Prompter::YesPressed));
+        QCOMPARE(prompter.message(QStringLiteral("Again?"), Prompter::YesNoCritical),
+                 int(Prompter::NoPressed));
+        QCOMPARE(prompter.input(QStringLiteral("ID?"), QStringLiteral("Add/Find"), QStringLiteral("x")),
+                 QStringLiteral("v001"));
+        QCOMPARE(
+            prompter.saveFile(QStringLiteral("Save"), QStringLiteral("DOZazor.csv"), QStringLiteral("*.csv")),
+            QStringLiteral("/tmp/DOZazor.csv"));
+        QCOMPARE(prompter.input(QStringLiteral("ID?"), QStringLiteral("Add/Find")), QString());
+        QCOMPARE(prompter.messages(), (QStringList{"Create?", "Again?"}));
+        QCOMPARE(prompter.shown().at(2).defaultText, QStringLiteral("x"));
+        QCOMPARE(prompter.shown().at(3).kind, ScriptedPrompter::Shown::SaveFile);
+        QCOMPARE(prompter.shown().at(3).defaultText, QStringLiteral("DOZazor.csv"));
+        prompter.answerMessage(Prompter::OkPressed);
+        prompter.clear();
+        QVERIFY(prompter.shown().isEmpty());
+        QCOMPARE(prompter.message(QStringLiteral("x"), Prompter::OkCancelCritical),
+                 int(Prompter::CancelPressed));
+    }
+
+    // The real message boxes: buttons, default and escape buttons, icon and title.
+    void messageBox_data() {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("buttonCount");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("0 enter") << 0 << "" << int(Qt::Key_Return) << 1 << 1 << int(QMessageBox::NoIcon);
+        QTest::newRow("0 escape") << 0 << "T" << int(Qt::Key_Escape) << 1 << 1 << int(QMessageBox::NoIcon);
+        QTest::newRow("1 enter") << 1 << "" << int(Qt::Key_Return) << 1 << 2 << int(QMessageBox::NoIcon);
+        QTest::newRow("1 escape") << 1 << "" << int(Qt::Key_Escape) << 2 << 2 << int(QMessageBox::NoIcon);
+        QTest::newRow("48 enter") << 48 << "" << int(Qt::Key_Return) << 1 << 1 << int(QMessageBox::Warning);
+        QTest::newRow("273 enter") << 273 << "" << int(Qt::Key_Return) << 2 << 2
+                                   << int(QMessageBox::Critical);
+        QTest::newRow("273 escape") << 273 << "" << int(Qt::Key_Escape) << 2 << 2
+                                    << int(QMessageBox::Critical);
+        QTest::newRow("276 enter") << 276 << "" << int(Qt::Key_Return) << 7 << 2
+                                   << int(QMessageBox::Critical);
+        QTest::newRow("276 escape") << 276 << "" << int(Qt::Key_Escape) << 7 << 2
+                                    << int(QMessageBox::Critical);
+        QTest::newRow("292 escape") << 292 << "" << int(Qt::Key_Escape) << 7 << 2
+                                    << int(QMessageBox::Question);
+    }
+    void messageBox() {
+        QFETCH(int, buttons);
+        QFETCH(QString, title);
+        QFETCH(int, key);
+        QFETCH(int, result);
+        QFETCH(int, buttonCount);
+        QFETCH(int, icon);
+        QString shownTitle;
+        QString shownText;
+        int shownButtons = 0;
+        int shownIcon = -1;
+        onModalDialog([&](QWidget* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            QVERIFY(box);
+            shownTitle = box->windowTitle();
+            shownText = box->text();
+            shownButtons = int(box->buttons().size());
+            shownIcon = box->icon();
+            QTest::keyClick(box, Qt::Key(key));
+        });
+        QtPrompter prompter;
+        QCOMPARE(prompter.message(QStringLiteral("Please close Vendors"), buttons, title), result);
+        QCOMPARE(shownTitle, title.isEmpty() ? QStringLiteral("Inventory Control") : title);
+        QCOMPARE(shownText, QStringLiteral("Please close Vendors"));
+        QCOMPARE(shownButtons, buttonCount);
+        QCOMPARE(shownIcon, icon);
+    }
+
+    void messageBoxYesButton() {
+        onModalDialog([](QWidget* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            QVERIFY(box);
+            box->button(QMessageBox::Yes)->click();
+        });
+        QtPrompter prompter;
+        QCOMPARE(prompter.message(QStringLiteral("Create?"), Prompter::YesNoCritical),
+                 int(Prompter::YesPressed));
+    }
+
+    void inputBox_data() {
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("typed") << true << "v001";
+        QTest::newRow("cancelled") << false << "";
+    }
+    void inputBox() {
+        QFETCH(bool, accept);
+        QFETCH(QString, result);
+        QString shownTitle;
+        QString shownDefault;
+        onModalDialog([&](QWidget* dialog) {
+            auto* input = qobject_cast<QInputDialog*>(dialog);
+            QVERIFY(input);
+            shownTitle = input->windowTitle();
+            shownDefault = input->textValue();
+            input->setTextValue(QStringLiteral("v001"));
+            if (accept)
+                input->accept();
+            else
+                input->reject();
+        });
+        QtPrompter prompter;
+        QCOMPARE(prompter.input(QStringLiteral("Please Enter Vendor ID to Add or Find."),
+                                QStringLiteral("Vendor ID Add/Find"), QStringLiteral("start")),
+                 result);
+        QCOMPARE(shownTitle, QStringLiteral("Vendor ID Add/Find"));
+        QCOMPARE(shownDefault, QStringLiteral("start"));
+    }
+};
+
+QTEST_MAIN(PrompterTest)
+#include "tst_prompter.moc"

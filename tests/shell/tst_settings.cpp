@@ -1,0 +1,123 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "shell/ScriptedPrompter.h"
+#include "shell/Settings.h"
+#include "shell/Workstation.h"
+
+class SettingsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    ScriptedPrompter prompter_;
+
+    void put(const QString& name, const QByteArray& bytes) {
+        QFile file(dir_.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QByteArray bytesOf(const QString& name) const {
+        QFile file(dir_.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+private slots:
+    void init() {
+        QFile::remove(dir_.filePath(QStringLiteral("RURadi.ini")));
+        QFile::remove(dir_.filePath(QStringLiteral("VUDavarUdo.ini")));
+    }
+
+    void databaseLocation_data() {
+        const QString folder = QStringLiteral("/home/stores/ic");
+        const QString sep = QDir::separator();
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("location");
+        QTest::newRow("default name") << folder << "DOZazor.mdb" << folder + sep + "DOZazor.mdb";
+        QTest::newRow("drive letter") << folder << "C:\\Data\\x.mdb"
+                                      << "C:\\Data\\x.mdb";
+        QTest::newRow("relative with backslashes")
+            << folder << "Data\\Shared\\DOZazor.mdb" << folder + sep + "Data\\Shared\\DOZazor.mdb";
+        QTest::newRow("network path") << folder << "\\\\server\\share\\x.mdb"
+                                      << "\\\\server\\share\\x.mdb";
+        QTest::newRow("from the root") << folder << "/srv/x.mdb"
+                                       << "/srv/x.mdb";
+        QTest::newRow("colon alone") << folder << ":"
+                                     << ":";
+        QTest::newRow("empty line") << folder << "" << folder + sep;
+        QTest::newRow("blanks kept") << folder << " DOZazor.mdb " << folder + sep + " DOZazor.mdb ";
+        QTest::newRow("folder is a root") << sep << "DOZazor.mdb" << sep + "DOZazor.mdb";
+    }
+    void databaseLocation() {
+        QFETCH(QString, folder);
+        QFETCH(QString, stored);
+        QFETCH(QString, location);
+        QCOMPARE(Settings::databaseLocation(folder, stored), location);
+    }
+
+    void readsFirstLineOnly_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("CR LF") << QByteArray("AB\r\n") << "AB";
+        QTest::newRow("trailing blank kept") << QByteArray("AB \r\n") << "AB ";
+        QTest::newRow("three blanks") << QByteArray("   \r\n") << "   ";
+        QTest::newRow("later lines ignored") << QByteArray("AB\r\nXY\r\n") << "AB";
+        QTest::newRow("no line end") << QByteArray("AB") << "AB";
+        QTest::newRow("empty file") << QByteArray() << "";
+        QTest::newRow("windows-1252") << QByteArray("\xC5"
+                                                    "B\r\n")
+                                      << QStringLiteral(u"ÅB");
+    }
+    void readsFirstLineOnly() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, line);
+        Workstation ws(dir_.path(), prompter_);
+        put(QStringLiteral("RURadi.ini"), bytes);
+        put(QStringLiteral("VUDavarUdo.ini"), bytes);
+        QCOMPARE(Settings::lockCharacters(ws), std::optional<QString>(line));
+        QCOMPARE(Settings::databaseText(ws), line);
+    }
+
+    void missingFiles() {
+        Workstation ws(dir_.path(), prompter_);
+        QCOMPARE(Settings::lockCharacters(ws), std::nullopt);
+        QCOMPARE(Settings::databaseText(ws), QStringLiteral("DOZazor.mdb"));
+        QCOMPARE(Settings::databaseLocation(ws), ws.filePath(QStringLiteral("DOZazor.mdb")));
+    }
+
+    void writesOneLineWithCrLf() {
+        Workstation ws(dir_.path(), prompter_);
+        QCOMPARE(Settings::writeLockCharacters(ws, QStringLiteral("A ")), QString());
+        QCOMPARE(bytesOf(QStringLiteral("RURadi.ini")), QByteArray("A \r\n"));
+        QCOMPARE(Settings::lockCharacters(ws), std::optional<QString>(QStringLiteral("A ")));
+
+        put(QStringLiteral("VUDavarUdo.ini"), "old.mdb\r\nsecond line\r\n");
+        QCOMPARE(Settings::writeDatabaseText(ws, QStringLiteral("C:\\Data\\DOZazor.mdb")), QString());
+        QCOMPARE(bytesOf(QStringLiteral("VUDavarUdo.ini")), QByteArray("C:\\Data\\DOZazor.mdb\r\n"));
+        QCOMPARE(Settings::databaseLocation(ws), QStringLiteral("C:\\Data\\DOZazor.mdb"));
+    }
+
+    void writeFailureNamesTheFile() {
+        QTemporaryDir other;
+        Workstation ws(other.filePath(QStringLiteral("gone")), prompter_);
+        const QString error = Settings::writeLockCharacters(ws, QStringLiteral("AB"));
+        QVERIFY2(error.contains(ws.filePath(QStringLiteral("RURadi.ini"))), qPrintable(error));
+    }
+
+    void programFolderIsKept() {
+        // The settings are found in the program folder, whatever the current folder is now.
+        Workstation ws(dir_.path(), prompter_);
+        put(QStringLiteral("RURadi.ini"), "Q1\r\n");
+        const QString before = QDir::currentPath();
+        QTemporaryDir elsewhere;
+        QVERIFY(QDir::setCurrent(elsewhere.path()));
+        const auto lock = Settings::lockCharacters(ws);
+        QDir::setCurrent(before);
+        QCOMPARE(lock, std::optional<QString>(QStringLiteral("Q1")));
+    }
+};
+
+QTEST_GUILESS_MAIN(SettingsTest)
+#include "tst_settings.moc"
