@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QString>
+
+// The lines of a sorted selection list (the stock list, a vendor combo): each line shows its
+// text and keeps the key of its record beside it (Qt::UserRole), so choosing a line opens
+// exactly that record whatever characters its text holds.
+//
+// Lines stand in ascending order of their texts without regard to letter case, character by
+// character (texts that differ only in case keep a fixed order between them). A whole list is put in at once
+// and sorted once, so lists of a hundred thousand lines fill quickly.
+class KeyedListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    static constexpr int KeyRole = Qt::UserRole;
+
+    struct Line {
+        QString text;
+        QString key;
+        // Where the line sorts: its first eight code units, case folded. The model fills
+        // these in when the line is added.
+        quint64 head = 0;
+        quint64 tail = 0;
+    };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    // Replaces every line.
+    void setLines(QList<Line> lines);
+    // Adds one line in its sorted place; returns its row.
+    int addLine(Line line);
+    void clear() { setLines({}); }
+
+    const QString& text(int row) const { return lines_.at(row).text; }
+    const QString& key(int row) const { return lines_.at(row).key; }
+    // The row of the first line whose key is exactly `key`, or -1.
+    int rowOfKey(const QString& key) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    static void placeOf(Line& line);
+    static bool before(const Line& a, const Line& b);
+
+    QList<Line> lines_;
+};

@@ -1,0 +1,48 @@
+#include "shell/LockCharacters.h"
+
+#include <QStringView>
+
+#include "shell/Prompter.h"
+#include "shell/Settings.h"
+#include "shell/Workstation.h"
+
+namespace LockCharacters {
+
+QString problem(const QString& characters) {
+    if (characters.isEmpty())
+        return QStringLiteral("Lock Must at least 1 character");
+    // Counted in characters (code points), not UTF-16 units: an emoji is one character.
+    if (QStringView(characters).toUcs4().size() > 3)
+        return QStringLiteral("Lock Must be less than 4 characters");
+    return {};
+}
+
+std::optional<QString> obtain(Workstation& ws) {
+    const std::optional<QString> stored = Settings::lockCharacters(ws);
+    if (stored && !stored->isEmpty())
+        return stored;
+
+    Prompter& prompter = ws.prompter();
+    QString typed;
+    for (;;) {
+        typed = prompter.input(QStringLiteral("This computer has no lock characters yet. They show other "
+                                              "users who is working on a record.\n"
+                                              "Please enter 1 to 3 characters for this computer:"),
+                               QStringLiteral("Set This Computer Lock Reference Number"), typed);
+        if (typed.isEmpty())
+            return std::nullopt; // cancelled
+        const QString wrong = problem(typed);
+        if (wrong.isEmpty())
+            break;
+        prompter.message(wrong, Prompter::OkCancel, QStringLiteral("Continue"));
+    }
+
+    const QString error = Settings::writeLockCharacters(ws, typed);
+    if (!error.isEmpty())
+        prompter.message(
+            QStringLiteral("The lock characters could not be kept for the next time.\n%1").arg(error),
+            Prompter::OkExclamation);
+    return typed;
+}
+
+} // namespace LockCharacters

@@ -1,0 +1,70 @@
+#include "shell/NoDataNotice.h"
+
+#include <QPalette>
+#include <QTextDocument>
+
+namespace {
+
+constexpr qreal largest = 18;
+constexpr qreal smallest = 8;
+
+} // namespace
+
+QString NoDataNotice::text() {
+    return QStringLiteral("No data appears to have been entered \r\n"
+                          "into the database please enter first \r\n"
+                          "record via Add/Find button.\r\n");
+}
+
+NoDataNotice::NoDataNotice(QWidget* parent) : QTextEdit(parent) {
+    setObjectName(QStringLiteral("txtNoRecordsEntered"));
+    setReadOnly(true);
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QTextEdit::NoWrap);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+
+    QFont big = font();
+    big.setPointSizeF(largest);
+    big.setBold(true);
+    setFont(big);
+
+    // On the light grey of the desktop's scroll bars.
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, colours.color(QPalette::Active, QPalette::Button));
+    setPalette(colours);
+
+    // The document keeps lines, not line ends: one centred paragraph per line of the notice.
+    QString shown = text();
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    setPlainText(shown.chopped(1));
+    selectAll();
+    setAlignment(Qt::AlignCenter);
+    QTextCursor start = textCursor();
+    start.clearSelection();
+    start.movePosition(QTextCursor::Start);
+    setTextCursor(start);
+    hide();
+}
+
+void NoDataNotice::resizeEvent(QResizeEvent* event) {
+    QTextEdit::resizeEvent(event);
+    fitText();
+}
+
+void NoDataNotice::fitText() {
+    QFont letters = font();
+    letters.setPointSizeF(largest);
+    for (;;) {
+        setFont(letters);
+        document()->adjustSize();
+        const QSizeF needed = document()->size();
+        const QSize room = viewport()->size();
+        if ((needed.width() <= room.width() && needed.height() <= room.height()) ||
+            letters.pointSizeF() <= smallest)
+            return;
+        letters.setPointSizeF(letters.pointSizeF() - 1);
+    }
+}

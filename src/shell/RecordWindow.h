@@ -1,0 +1,144 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "store/RecordLocks.h"
+
+class Database;
+class NoDataNotice;
+class RecordCursor;
+class Workstation;
+
+// What the record windows (Stock Record, Vendors, Stock Transactions) share: the window that
+// shows one record of a locked table at a time, and holds the lock of exactly that record.
+//
+// Invariant between user actions: the record on view (the main cursor's current record) is
+// locked by this workstation, or nothing is on view and nothing is held.
+//
+// A subclass builds its controls in its constructor, then its factory calls load():
+//
+//     auto* window = new StockRecordWindow(ws);
+//     if (!window->load()) { delete window; return nullptr; }  // closed itself, never shown
+//     return window;
+//
+// load() runs the load step: the lock characters (asked for when RURadi.ini has none), the
+// database of VUDavarUdo.ini, the main cursor and the locks, the subclass's openCursors() and
+// fillLists(), then the first free record scan in the table's own order. An empty table opens
+// with nothing on view and the no-data notice shown. When every record is held elsewhere the
+// window shows "All records currently in use please try later" (titled "Continue") and closes.
+//
+// Every change of the record on view goes through openRecord(key), the window's lookup:
+//   - an empty key changes nothing;
+//   - pending edits of the record on view are written first, while it is still held;
+//   - the record of `key` is taken in one step; only then is the record left released, so the
+//     record on view is never left unlocked (asking for the record on view keeps it held);
+//   - held elsewhere: "Record In Use by <holder> Please try Later " (titled "Record Lock"),
+//     and the window keeps its record and its lock;
+//   - missing: created already locked (createsMissing), or missingRecord() is called;
+//   - found or created: the main cursor seeks it and recordShown() fills in the rest.
+//
+// Shared actions for the windows' buttons: deleteRecordOnView() (Delete), reopenAfterRefresh()
+// (Refresh List), and close() / a close by the desktop, which runs the Close steps: menu entries
+// enabled, pending edits written, the lock released. The window has no close box.
+//
+// Event handlers run their work through handle(): a StoreError shows one message box with the
+// engine's text, and the window is put back to a state the invariant allows.
+class RecordWindow : public QWidget {
+    Q_OBJECT
+public:
+    // The coordinated main-menu entries that opening the window disabled.
+    enum class MenuEntries { Stock, Vendors };
+
+    struct Kind {
+        QString keyIndex;           // the key index of the locked table: "StockRef", "VendorID"
+        int refusedButtons = 0;     // buttons of "Record In Use by ..." (Prompter button code)
+        int allInUseButtons = 0;    // buttons of "All records currently in use ..."
+        bool createsMissing = true; // a lookup of a key that does not exist adds the record
+        MenuEntries entries = MenuEntries::Stock;
+    };
+
+    static QString allInUseMessage() {
+        return QStringLiteral("All records currently in use please try later");
+    }
+    static QString refusedMessage(const QString& holder);
+    static QString deleteQuestion() { return QStringLiteral("Do you really want to Delete this Record"); }
+
+    ~RecordWindow() override;
+
+    // The load step (above). False when the window closed itself: the user cancelled the lock
+    // characters or the database, the database failed, or every record is in use. The menu
+    // entries are then enabled again and nothing is held; delete the window unshown.
+    bool load();
+
+    // The lookup (above).
+    void openRecord(const QString& key);
+
+    bool hasRecordOnView() const;
+    // The key column of the record on view as stored; empty when nothing is on view.
+    QString keyOnView() const;
+
+protected:
+    RecordWindow(Workstation& ws, Kind kind, QWidget* parent = nullptr);
+
+    Workstation& workstation() const { return ws_; }
+    Database& database() const { return *db_; }
+    const std::shared_ptr<Database>& databaseHandle() const { return db_; }
+    // Valid from load() on: the main cursor over the locked table, whose current record is the
+    // record on view (bind the window's fields to it in openCursors()), and the locks.
+    RecordCursor& mainCursor() const { return *main_; }
+    RecordLocks& locks() const { return *locks_; }
+    NoDataNotice* noDataNotice() const { return notice_; }
+
+    // ---- Hooks for the window's own parts ----
+    // Bind fields to the main cursor and open the window's other cursors.
+    virtual void openCursors() {}
+    // Fill the window's selection lists (at load).
+    virtual void fillLists() {}
+    // The main cursor has just moved onto the record of the lookup, which is held. `created`:
+    // the record was added by this lookup.
+    virtual void recordShown(bool created) { Q_UNUSED(created) }
+    // Nothing is on view any more (deleted, gone, or after an engine failure).
+    virtual void nothingShown() {}
+    // A lookup of a key that does not exist, when the window does not create records. The
+    // record on view stays on view and held.
+    virtual void missingRecord(const QString& key) { Q_UNUSED(key) }
+
+    // ---- Shared actions ----
+    // Runs an event handler's work: a StoreError is shown (one message box, the engine's text)
+    // and the window is made consistent again.
+    void handle(const std::function<void()>& work);
+    // Delete: asks deleteQuestion() (titled "Delete Record", OK and Cancel) when a record is
+    // on view; OK deletes it. Either way the first free record scan follows (in key order once a
+    // lookup has run), or the notice when the table is empty, or the all-in-use close.
+    void deleteRecordOnView();
+    // After the window rebuilt its lists: the record that was on view (`key`) is looked up
+    // again and stays held. When another workstation deleted it meanwhile, it is not created
+    // again: nothing is on view. Writes pending edits first. With an empty `key` nothing
+    // comes on view.
+    void reopenAfterRefresh(const QString& key);
+    // Writes the pending edits of the record on view (before reading the table afresh).
+    void writePending();
+
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    enum class Scan { Opened, Empty, AllInUse };
+    Scan scanForFree(RecordLocks::Order order);
+    bool bringOnView(const QString& key, bool created);
+    void closeAllInUse();
+    void runCloseSteps();
+    void enableMenuEntries();
+    void recover();
+
+    Workstation& ws_;
+    Kind kind_;
+    std::shared_ptr<Database> db_;
+    std::unique_ptr<RecordLocks> locks_;
+    RecordCursor* main_ = nullptr;
+    NoDataNotice* notice_ = nullptr;
+    bool lookedUp_ = false; // a lookup has run: scans go in key order
+    bool closed_ = false;   // the Close steps have run
+};

@@ -1,0 +1,193 @@
+// The controls of the Stock Record window and how they are arranged.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "shell/HelpTopic.h"
+#include "shell/KeyedListModel.h"
+#include "shell/NoDataNotice.h"
+#include "shell/TypingLimit.h"
+#include "stock/StockRecordWindow.h"
+
+namespace {
+
+QLineEdit* field(QWidget* parent, const char* name, int typingLimit, const char* toolTip, int widthInChars) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    TypingLimit::apply(edit, typingLimit);
+    if (toolTip != nullptr)
+        edit->setToolTip(QLatin1String(toolTip));
+    edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * widthInChars);
+    return edit;
+}
+
+QLabel* caption(QWidget* parent, const char* text) {
+    return new QLabel(QLatin1String(text), parent);
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* text, const char* toolTip) {
+    auto* push = new QPushButton(QLatin1String(text), parent);
+    push->setObjectName(QLatin1String(name));
+    if (toolTip != nullptr)
+        push->setToolTip(QLatin1String(toolTip));
+    return push;
+}
+
+} // namespace
+
+void StockRecordWindow::buildControls() {
+    setObjectName(QStringLiteral("DOZazor"));
+    setWindowTitle(QStringLiteral("Stock Record"));
+
+    txtStockID_ = field(this, "txtStockID", 25, "Stock ID", 12);
+    txtStockID_->setEnabled(false);
+    chkSubMaster_ = new QCheckBox(this);
+    chkSubMaster_->setObjectName(QStringLiteral("chkSubMaster"));
+    chkSubMaster_->setToolTip(QStringLiteral(
+        "When Selected Enables Cuurrent record to be used as basis of next record to be setup"));
+    auto* subMasterCaption = caption(this, "Sub Master Records");
+    subMasterCaption->setObjectName(QStringLiteral("Label10"));
+
+    txtDescription_ = field(this, "txtDescription", 75, "Stock Description", 40);
+    txtQuantity_ = field(this, "txtQuantity", 8, "Current Stock Quantity", 12);
+    txtSupplierID_ = field(this, "txtSupplierID", 20, "Supplier, Click to view all suppliers", 20);
+    txtLocation_ = field(this, "txtLocation", 25, "Stock Location", 12);
+    txtRetailUnitValue_ = field(this, "txtRetailUnitValue", 8, "Retail Value", 12);
+    txtCostUnitValue_ = field(this, "txtCostUnitValue", 8, "Cost", 12);
+    for (QLineEdit* number : {txtQuantity_, txtRetailUnitValue_, txtCostUnitValue_})
+        number->setText(QStringLiteral("0"));
+
+    // The vendor list: only its drop-down button shows, right at the end of the Supplier field;
+    // its list opens wide enough to read the vendors.
+    vendorModel_ = new KeyedListModel(this);
+    lstVendors_ = new QComboBox(this);
+    lstVendors_->setObjectName(QStringLiteral("lstVendors"));
+    lstVendors_->setToolTip(QStringLiteral("Suppliers List"));
+    lstVendors_->setModel(vendorModel_);
+    lstVendors_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    lstVendors_->setMinimumContentsLength(0);
+    lstVendors_->setFixedWidth(txtSupplierID_->sizeHint().height() + 6);
+    lstVendors_->view()->setMinimumWidth(fontMetrics().averageCharWidth() * 48);
+    if (auto* popup = qobject_cast<QListView*>(lstVendors_->view()))
+        popup->setUniformItemSizes(true);
+
+    const char* vendorLabelNames[] = {"lblAddressLine1", "lblAddressLine2", "lblAddressLine3",
+                                      "lblAddressline4", "lblAddressLine5", "lblTelephone",
+                                      "lblFax"};
+    for (const char* name : vendorLabelNames) {
+        auto* label = new QLabel(this);
+        label->setObjectName(QLatin1String(name));
+        label->setMinimumWidth(fontMetrics().averageCharWidth() * 30);
+        label->setTextFormat(Qt::PlainText);
+        vendorLabels_.append(label);
+    }
+
+    stockModel_ = new KeyedListModel(this);
+    lstStock_ = new QListView(this);
+    lstStock_->setObjectName(QStringLiteral("lstStock"));
+    lstStock_->setToolTip(QStringLiteral("List of stock click line to select record"));
+    lstStock_->setModel(stockModel_);
+    lstStock_->setUniformItemSizes(true);
+    lstStock_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstStock_->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstStock_->setMinimumWidth(fontMetrics().averageCharWidth() * 34);
+
+    txtSearchID_ = field(this, "txtSearchID", 30, "Stock ID", 14);
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPointSizeF(9.75);
+    txtSearchID_->setFont(fixed);
+    txtSearchID_->setMinimumWidth(QFontMetrics(fixed).averageCharWidth() * 14);
+
+    auto* cmdAddFind = button(this, "cmdAddFind", "Add Find", "Add Find Stock");
+    auto* cmdDelete = button(this, "cmdDelete", "Delete", "Delete Current Record");
+    auto* cmdClose = button(this, "cmdClose", "Close", nullptr);
+    auto* cmdRefreshList = button(this, "cmdRefreshList", "Refresh List", nullptr);
+    // Transfer files are not part of this release yet: the button is there, but not usable.
+    auto* cmdOutputToFile =
+        button(this, "cmdOutputToFile", "Transfer Data", "Outputs Stock Records to a text file");
+    cmdOutputToFile->setEnabled(false);
+    help_ = new HelpLabel(workstation(), helpTopic(), this);
+
+    // Rows as the window shows them: record fields on the left, the stock list on the right.
+    auto* grid = new QGridLayout(this);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(4);
+
+    grid->addWidget(caption(this, "Stock ID"), 0, 0);
+    grid->addWidget(txtStockID_, 0, 1);
+    auto* subMaster = new QHBoxLayout;
+    subMaster->addWidget(subMasterCaption);
+    subMaster->addWidget(chkSubMaster_);
+    subMaster->addStretch();
+    grid->addLayout(subMaster, 0, 2, 1, 3);
+    grid->addWidget(caption(this, "Stock"), 0, 5);
+
+    grid->addWidget(caption(this, "Description"), 1, 0);
+    grid->addWidget(txtDescription_, 1, 1, 1, 4);
+
+    grid->addWidget(caption(this, "Stock Quantity"), 2, 0);
+    grid->addWidget(txtQuantity_, 2, 1);
+    grid->addWidget(caption(this, "Vendor ID"), 2, 2);
+    auto* supplier = new QHBoxLayout;
+    supplier->setSpacing(0);
+    supplier->addWidget(txtSupplierID_);
+    supplier->addWidget(lstVendors_);
+    grid->addLayout(supplier, 2, 3, 1, 2);
+
+    grid->addWidget(caption(this, "Location"), 3, 0);
+    grid->addWidget(txtLocation_, 3, 1);
+    grid->addWidget(caption(this, "Retail  Unit Value"), 4, 0);
+    grid->addWidget(txtRetailUnitValue_, 4, 1);
+    grid->addWidget(caption(this, "Cost Unit Value"), 5, 0);
+    grid->addWidget(txtCostUnitValue_, 5, 1);
+    // The five address lines stand beside the three fields above, spread over their height.
+    auto* address = new QVBoxLayout;
+    address->setSpacing(0);
+    for (int line = 0; line < 5; ++line)
+        address->addWidget(vendorLabels_.at(line));
+    grid->addLayout(address, 3, 2, 3, 3);
+
+    grid->addWidget(caption(this, "Telephone"), 6, 0);
+    grid->addWidget(vendorLabels_.at(5), 6, 1, 1, 2);
+    grid->addWidget(caption(this, "Fax"), 7, 0);
+    grid->addWidget(vendorLabels_.at(6), 7, 1, 1, 2);
+
+    grid->addWidget(caption(this, "Stock ID to Add or Find"), 8, 0);
+    auto* find = new QHBoxLayout;
+    find->addWidget(txtSearchID_);
+    find->addWidget(cmdAddFind);
+    find->addWidget(cmdDelete);
+    find->addWidget(cmdClose);
+    find->addStretch();
+    grid->addLayout(find, 8, 1, 1, 4);
+
+    grid->addWidget(lstStock_, 1, 5, 8, 1);
+
+    grid->addWidget(help_, 9, 0, Qt::AlignLeft);
+    auto* listButtons = new QHBoxLayout;
+    listButtons->addStretch();
+    listButtons->addWidget(cmdOutputToFile);
+    listButtons->addWidget(cmdRefreshList);
+    grid->addLayout(listButtons, 9, 5);
+
+    // The no-data notice lies over the record fields when it is shown.
+    grid->addWidget(noDataNotice(), 2, 0, 6, 5);
+    noDataNotice()->raise();
+
+    connect(cmdAddFind, &QPushButton::clicked, this, &StockRecordWindow::addFind);
+    connect(txtSearchID_, &QLineEdit::returnPressed, this, &StockRecordWindow::addFind);
+    connect(cmdDelete, &QPushButton::clicked, this, &StockRecordWindow::deleteItem);
+    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdRefreshList, &QPushButton::clicked, this, &StockRecordWindow::refreshList);
+    connect(lstStock_, &QListView::clicked, this, &StockRecordWindow::chooseStockLine);
+    connect(lstVendors_, &QComboBox::activated, this, &StockRecordWindow::chooseVendor);
+}

@@ -1,0 +1,177 @@
+#include "stock/StockRecordWindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+
+#include "shell/FieldBinder.h"
+#include "shell/KeyedListModel.h"
+#include "shell/ListEntries.h"
+#include "shell/NumericCheck.h"
+#include "shell/Prompter.h"
+#include "shell/Workstation.h"
+#include "store/RecordCursor.h"
+
+namespace {
+
+RecordWindow::Kind stockKind() {
+    RecordWindow::Kind kind;
+    kind.keyIndex = QStringLiteral("StockRef");
+    kind.refusedButtons = Prompter::Ok;
+    kind.allInUseButtons = Prompter::OkCancel;
+    kind.createsMissing = true;
+    kind.entries = RecordWindow::MenuEntries::Stock;
+    return kind;
+}
+
+} // namespace
+
+StockRecordWindow::StockRecordWindow(Workstation& ws, QWidget* parent)
+    : RecordWindow(ws, stockKind(), parent) {
+    buildControls();
+    numericCheck_ = new NumericCheck(ws.prompter(), this);
+    for (QLineEdit* number : {txtQuantity_, txtRetailUnitValue_, txtCostUnitValue_})
+        numericCheck_->watch(number);
+    lstStock_->installEventFilter(this);
+    setRecordFieldsEnabled(false); // until an item is on view
+}
+
+StockRecordWindow::~StockRecordWindow() = default;
+
+void StockRecordWindow::openCursors() {
+    stockFields_ = new FieldBinder(mainCursor(), this);
+    stockFields_->bind(txtStockID_, QStringLiteral("StockRef"));
+    stockFields_->bind(txtDescription_, QStringLiteral("Description"));
+    stockFields_->bind(txtQuantity_, QStringLiteral("StockQuantity"));
+    stockFields_->bind(txtLocation_, QStringLiteral("Location"));
+    stockFields_->bind(txtRetailUnitValue_, QStringLiteral("RetailValueEach"));
+    stockFields_->bind(txtCostUnitValue_, QStringLiteral("CostValueEach"));
+    stockFields_->bind(txtSupplierID_, QStringLiteral("Supplier"));
+
+    vendors_ = new RecordCursor(databaseHandle(), Schema::supplier(), this);
+    vendors_->setIndex(QStringLiteral("VendorID"));
+    vendorFields_ = new FieldBinder(*vendors_, this);
+    const char* columns[] = {"AddressLine1", "AddressLine2", "AddressLine3", "AddressLine4",
+                             "AddressLine5", "Telephone",    "Fax"};
+    for (int i = 0; i < vendorLabels_.size(); ++i)
+        vendorFields_->bind(vendorLabels_.at(i), QLatin1String(columns[i]));
+}
+
+void StockRecordWindow::fillLists() {
+    fillStockList();
+    vendorModel_->setLines(ListEntries::vendorLines(database()));
+    lstVendors_->setCurrentIndex(-1);
+}
+
+void StockRecordWindow::fillStockList() {
+    stockModel_->setLines(ListEntries::stockLines(database(), true));
+}
+
+void StockRecordWindow::recordShown(bool created) {
+    setRecordFieldsEnabled(true);
+    if (!created) {
+        showVendor(txtSupplierID_->text());
+        return;
+    }
+    setVendorLabelsVisible(false);
+    // A template exists only after an Add Find: before that a new item gets its StockRef alone.
+    if (chkSubMaster_->isChecked() && subMaster_) {
+        txtCostUnitValue_->setText(SubMasterTemplate::numberOrZero(subMaster_->cost));
+        txtRetailUnitValue_->setText(SubMasterTemplate::numberOrZero(subMaster_->retail));
+        txtSupplierID_->setText(subMaster_->supplier);
+        txtDescription_->setText(subMaster_->description);
+        txtLocation_->setText(subMaster_->location);
+        txtQuantity_->setText(SubMasterTemplate::numberOrZero(subMaster_->quantity));
+    }
+    const QString stockRef = mainCursor().value(QStringLiteral("StockRef"));
+    stockModel_->addLine(
+        {ListEntries::stockEntry(stockRef, mainCursor().value(QStringLiteral("Description")), true),
+         stockRef});
+}
+
+void StockRecordWindow::nothingShown() {
+    setVendorLabelsVisible(false);
+    setRecordFieldsEnabled(false);
+}
+
+// The fields of the item take typing only while an item is on view: there is nothing to keep
+// it otherwise.
+void StockRecordWindow::setRecordFieldsEnabled(bool enabled) {
+    for (QLineEdit* edit : {txtDescription_, txtQuantity_, txtSupplierID_, txtLocation_, txtRetailUnitValue_,
+                            txtCostUnitValue_})
+        edit->setEnabled(enabled);
+}
+
+// Shows the vendor of `supplierId` in the vendor labels, or hides them when there is none.
+void StockRecordWindow::showVendor(const QString& supplierId) {
+    setVendorLabelsVisible(!supplierId.isEmpty() && vendors_->seek(supplierId));
+}
+
+void StockRecordWindow::setVendorLabelsVisible(bool visible) {
+    for (QLabel* label : std::as_const(vendorLabels_))
+        label->setVisible(visible);
+}
+
+SubMasterTemplate StockRecordWindow::templateFromFields() const {
+    return {txtCostUnitValue_->text(), txtRetailUnitValue_->text(), txtSupplierID_->text(),
+            txtDescription_->text(),   txtLocation_->text(),        txtQuantity_->text()};
+}
+
+void StockRecordWindow::addFind() {
+    handle([this] {
+        subMaster_ = templateFromFields();
+        const QString id = txtSearchID_->text().toUpper();
+        txtSearchID_->setText(id);
+        openRecord(id);
+    });
+}
+
+void StockRecordWindow::chooseStockLine(const QModelIndex& index) {
+    if (!index.isValid())
+        return;
+    // The line's own key: the text of a line cannot tell where an ID holding " | " ends.
+    const QString key = stockModel_->key(index.row());
+    handle([this, key] { openRecord(key); });
+}
+
+void StockRecordWindow::chooseVendor(int row) {
+    if (row < 0 || row >= vendorModel_->rowCount())
+        return;
+    const QString id = vendorModel_->key(row);
+    lstVendors_->setCurrentIndex(-1); // the combo shows only its button
+    handle([this, id] {
+        setVendorLabelsVisible(true);
+        // The pending Supplier of the item on view, saved when the item is left or the window closes.
+        txtSupplierID_->setText(id);
+        if (!id.isEmpty())
+            showVendor(id);
+    });
+}
+
+void StockRecordWindow::refreshList() {
+    handle([this] {
+        const QString key = keyOnView();
+        writePending();
+        fillStockList();
+        reopenAfterRefresh(key);
+    });
+}
+
+void StockRecordWindow::deleteItem() {
+    handle([this] { deleteRecordOnView(); });
+}
+
+bool StockRecordWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Enter on a line of the stock list opens it, as a click does.
+    if (watched == lstStock_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            chooseStockLine(lstStock_->currentIndex());
+            return true;
+        }
+    }
+    return RecordWindow::eventFilter(watched, event);
+}

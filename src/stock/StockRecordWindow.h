@@ -1,0 +1,77 @@
+#pragma once
+
+#include <optional>
+
+#include "shell/RecordWindow.h"
+#include "stock/SubMasterTemplate.h"
+
+class FieldBinder;
+class HelpLabel;
+class KeyedListModel;
+class NumericCheck;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QModelIndex;
+class QPushButton;
+
+// The Stock Record window `DOZazor`: one stock item at a time, found or added by its stock ID
+// and held under this workstation's lock; its vendor's address and telephone details; the
+// stock list and the vendor list. Open it with openStockWindow() (StockWindow.h).
+class StockRecordWindow : public RecordWindow {
+    Q_OBJECT
+public:
+    static QString helpTopic() { return QStringLiteral("** Stock Record **"); }
+
+    explicit StockRecordWindow(Workstation& ws, QWidget* parent = nullptr);
+    ~StockRecordWindow() override;
+
+    // The button and list handlers, as the user's clicks run them.
+    void addFind();
+    void refreshList();
+    void deleteItem();
+    void chooseStockLine(const QModelIndex& index);
+    void chooseVendor(int row);
+
+protected:
+    void openCursors() override;
+    void fillLists() override;
+    void recordShown(bool created) override;
+    void nothingShown() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void showVendor(const QString& supplierId);
+    void setVendorLabelsVisible(bool visible);
+    void setRecordFieldsEnabled(bool enabled);
+    void fillStockList();
+    SubMasterTemplate templateFromFields() const;
+
+    // Record fields, bound to the main cursor.
+    QLineEdit* txtStockID_ = nullptr;
+    QLineEdit* txtDescription_ = nullptr;
+    QLineEdit* txtQuantity_ = nullptr;
+    QLineEdit* txtSupplierID_ = nullptr;
+    QLineEdit* txtLocation_ = nullptr;
+    QLineEdit* txtRetailUnitValue_ = nullptr;
+    QLineEdit* txtCostUnitValue_ = nullptr;
+    // Vendor labels, bound to the vendor cursor.
+    QList<QLabel*> vendorLabels_;
+    QCheckBox* chkSubMaster_ = nullptr;
+    QLineEdit* txtSearchID_ = nullptr;
+    QListView* lstStock_ = nullptr;
+    QComboBox* lstVendors_ = nullptr;
+    KeyedListModel* stockModel_ = nullptr;
+    KeyedListModel* vendorModel_ = nullptr;
+    HelpLabel* help_ = nullptr;
+
+    RecordCursor* vendors_ = nullptr; // datVendors: the vendor the labels show
+    FieldBinder* stockFields_ = nullptr;
+    FieldBinder* vendorFields_ = nullptr;
+    NumericCheck* numericCheck_ = nullptr;
+    // Filled by every Add Find; empty until the first one.
+    std::optional<SubMasterTemplate> subMaster_;
+};

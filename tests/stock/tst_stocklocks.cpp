@@ -1,0 +1,299 @@
+// The record locks as two workstations meet them in the Stock Record window: both in one test
+// process, each with its own program folder, over one database file.
+
+#include "StockStations.h"
+#include "shell/NoDataNotice.h"
+#include "shell/Settings.h"
+#include "store/LockClearing.h"
+
+class StockLocksTest : public QObject {
+    Q_OBJECT
+private slots:
+    void heldItemIsRefusedInEitherDirection();
+    void itemOnViewAskedForAgainStaysHeld();
+    void allInUseAtLoad_data();
+    void allInUseAtLoad();
+    void emptyTableOpensWithNothingOnView();
+    void scanGoesInTableOrderAtLoadAndKeyOrderAfterDelete();
+    void deleteAnsweredCancelLeavesNoLock();
+    void releaseAfterClearingLeavesAnotherWorkstationsLock();
+    void sameNewIdOnTwoWorkstationsGivesOneRecord();
+    void lockCharactersAreAskedForWhenMissing_data();
+    void lockCharactersAreAskedForWhenMissing();
+    void cancellingLockCharactersClosesTheWindow();
+    void itemDeletedElsewhereMeanwhile_data();
+    void itemDeletedElsewhereMeanwhile();
+    void closeByTheDesktopReleasesTheLock();
+    void engineFailureIsShownAndTheItemStaysHeld();
+};
+
+void StockLocksTest::heldItemIsRefusedInEitherDirection() {
+    SharedStock shared;
+    shared.addStock(QStringLiteral("K100"));
+    shared.addStock(QStringLiteral("K200"));
+    Station a(shared, QStringLiteral("AA"));
+    Station b(shared, QStringLiteral("BB"));
+    StockWindowPtr wa = a.open();
+    StockWindowPtr wb = b.open();
+    QVERIFY(wa && wb);
+    QCOMPARE(text(wa.get(), "txtStockID"), QStringLiteral("K100"));
+    QCOMPARE(text(wb.get(), "txtStockID"), QStringLiteral("K200")); // K100 was held
+
+    addFind(wb.get(), QStringLiteral("K100"));
+    QCOMPARE(b.prompter().messages(), QStringList{QStringLiteral("Record In Use by AA Please try Later ")});
+    QCOMPARE(b.prompter().shown().last().title, QStringLiteral("Record Lock"));
+    QCOMPARE(b.prompter().shown().last().buttons, int(Prompter::Ok));
+    QCOMPARE(text(wb.get(), "txtStockID"), QStringLiteral("K200"));
+    QCOMPARE(shared.locks(), (QStringList{QStringLiteral("K100=AA"), QStringLiteral("K200=BB")}));
+
+    addFind(wa.get(), QStringLiteral("K200"));
+    QCOMPARE(a.prompter().messages(), QStringList{QStringLiteral("Record In Use by BB Please try Later ")});
+    QCOMPARE(text(wa.get(), "txtStockID"), QStringLiteral("K100"));
+    QCOMPARE(shared.locks(), (QStringList{QStringLiteral("K100=AA"), QStringLiteral("K200=BB")}));
+}
+
+void StockLocksTest::itemOnViewAskedForAgainStaysHeld() {
+    SharedStock shared;
+    shared.addStock(QStringLiteral("K100"), QStringLiteral("Bolt"));
+    Station a(shared, QStringLiteral("AA"));
+    StockWindowPtr w = a.open();
+    type(w.get(), "txtDescription", QStringLiteral("Bolt M8"));
+    addFind(w.get(), QStringLiteral("k100"));
+    QCOMPARE(a.prompter().messages(), QStringList());
+    QCOMPARE(text(w.get(), "txtStockID"), QStringLiteral("K100"));
+    QCOMPARE(shared.locks(), QStringList{QStringLiteral("K100=AA")});
+    QCOMPARE(shared.stock(QStringLiteral("K100"), QStringLiteral("Description")), QStringLiteral("Bolt M8"));
+    QCOMPARE(shared.stockCount(), 1);
+}
+
+void StockLocksTest::allInUseAtLoad_data() {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("OK") << int(Prompter::OkPressed);
+    QTest::newRow("Cancel") << int(Prompter::CancelPressed);
+}
+
+void StockLocksTest::allInUseAtLoad() {
+    QFETCH(int, answer);
+    SharedStock shared;
+    shared.addStock(QStringLiteral("K100"), {}, QStringLiteral("ZZ"));
+    shared.addStock(QStringLiteral("K200"), {}, QStringLiteral("YY"));
+    Station a(shared, QStringLiteral("AA"));
+    a.prompter().answerMessage(answer);
+
+    StockWindowPtr w = a.open();
+    QVERIFY(!w);
+    QCOMPARE(a.prompter().messages(),
+             QStringList{QStringLiteral("All records currently in use please try later")});
+    QCOMPARE(a.prompter().shown().first().title, QStringLiteral("Continue"));
+    QCOMPARE(a.prompter().shown().first().buttons, int(Prompter::OkCancel));
+    QVERIFY(a.ws().menu().stockEnabled());
+    QCOMPARE(shared.locks(), (QStringList{QStringLiteral("K100=ZZ"), QStringLiteral("K200=YY")}));
+}
+
+void StockLocksTest::emptyTableOpensWithNothingOnView() {
+    SharedStock shared;
+    Station a(shared, QStringLiteral("AA"));
+    StockWindowPtr w = a.open();
+    QVERIFY(w);
+    QCOMPARE(a.prompter().shown().size(), 0);
+    QVERIFY(!control<NoDataNotice>(w.get(), "txtNoRecordsEntered")->isHidden());
+    QVERIFY(!w->hasRecordOnView());
+    QVERIFY(!a.ws().menu().stockEnabled());
+
+    w->close(); // with nothing on view, Close writes nothing
+    QCOMPARE(a.prompter().shown().size(), 0);
+    QVERIFY(a.ws().menu().stockEnabled());
+    QCOMPARE(shared.stockCount(), 0);
+}
+
+void StockLocksTest::scanGoesInTableOrderAtLoadAndKeyOrderAfterDelete() {
+    SharedStock shared;
+    shared.addStock(QStringLiteral("K300"));
+    shared.addStock(QStringLiteral("K200"));
+    shared.addStock(QStringLiteral("K100"));
+    Station a(shared, QStringLiteral("AA"));
+    StockWindowPtr w = a.open();
+    QCOMPARE(text(w.get(), "txtStockID"), QStringLiteral("K300"));
+
+    a.prompter().answerMessage(Prompter::OkPressed);
+    click(w.get(), "cmdDelete");
+    QCOMPARE(a.prompter().messages(),
+             QStringList{QStringLiteral("Do you really want to Delete this Record")});
+    QCOMPARE(a.prompter().shown().first().title, QStringLiteral("Delete Record"));
+    QCOMPARE(a.prompter().shown().first().buttons, int(Prompter::OkCancel));
+    QCOMPARE(shared.stock(QStringLiteral("K300")), QStringLiteral("<none>"));
+    QCOMPARE(text(w.get(), "txtStockID"), QStringLiteral("K100"));
+    QCOMPARE(shared.locks(), QStringList{QStringLiteral("K100=AA")});
+}
+
+void StockLocksTest::deleteAnsweredCancelLeavesNoLock() {
+    SharedStock shared;
+    shared.addStock(QStringLiteral("K200"));
+    shared.addStock(QStringLiteral("K100"), {}, QStringLiteral("ZZ"));
+    shared.addStock(QStringLiteral("K050"));
+    Station a(shared, QStringLiteral("AA"));
+    StockWindowPtr w = a.open();
+    QCOMPARE(text(w.get(), "txtStockID"), QStringLiteral("K200"));
+
+    // The first free item in key order is another one: the window moves there.
+    a.prompter().answerMessage(Prompter::CancelPressed);
+    click(w.get(), "cmdDelete");
+    QCOMPARE(shared.stockCount(), 3);
+    QCOMPARE(text(w.get(), "txtStockID"), QStringLiteral("K050"));
+    QCOMPARE(shared.locks(), (QStringList{QStringLiteral("K050=AA"), QStringLiteral("K100=ZZ")}));
+
+    // The item on view is the first free one itself: the window stays on it, still held.
+    a.prompter().answerMessage(Prompter::CancelPressed);
+    click(w.get(), "cmdDelete");
+    QCOMPARE(text(w.get(), "txtStockID"), QStringLiteral("K050"));
+    QCOMPARE(shared.locks(), (QStringList{QStringLiteral("K050=AA"), QStringLiteral("K100=ZZ")}));
+}
+
+void StockLocksTest::releaseAfterClearingLeavesAnotherWorkstationsLock() {
+    SharedStock shared;
+    shared.addStock(QStringLiteral("K100"));
+    shared.addStock(QStringLiteral("K200"));
+    Station a(shared, QStringLiteral("AA"));
+    Station b(shared, QStringLiteral("BB"));
+    StockWindowPtr wa = a.open();
+    StockWindowPtr wb = b.open();
+    QCOMPARE(text(wa.get(), "txtStockID"), QStringLiteral("K100"));
+
+    clearLocks(shared.db(), Schema::stock()); // Clear Database Locks, on any workstation
+    addFind(wb.get(), QStringLiteral("K100"));
+    QCOMPARE(text(wb.get(), "txtStockID"), QStringLiteral("K100"));
+
+    click(wa.get(), "cmdClose");
+    QCOMPARE(shared.locks(), QStringList{QStringLiteral("K100=BB")});
+    QCOMPARE(a.prompter().shown().size(), 0);
+}
+
+void StockLocksTest::sameNewIdOnTwoWorkstationsGivesOneRecord() {
+    SharedStock shared;
+    shared.addStock(QStringLiteral("K100"));
+    shared.addStock(QStringLiteral("K200"));
+    Station a(shared, QStringLiteral("AA"));
+    Station b(shared, QStringLiteral("BB"));
+    StockWindowPtr wa = a.open();
+    StockWindowPtr wb = b.open();
+
+    addFind(wa.get(), QStringLiteral("new1"));
+    addFind(wb.get(), QStringLiteral("NEW1"));
+    QCOMPARE(b.prompter().messages(), QStringList{QStringLiteral("Record In Use by AA Please try Later ")});
+    QCOMPARE(shared.stockCount(), 3);
+    QCOMPARE(shared.locks(), (QStringList{QStringLiteral("K200=BB"), QStringLiteral("NEW1=AA")}));
+}
+
+void StockLocksTest::lockCharactersAreAskedForWhenMissing_data() {
+    QTest::addColumn<QString>("stored"); // null: no RURadi.ini
+    QTest::newRow("no file") << QString();
+    QTest::newRow("empty line") << QStringLiteral("");
+}
+
+void StockLocksTest::lockCharactersAreAskedForWhenMissing() {
+    QFETCH(QString, stored);
+    SharedStock shared;
+    shared.addStock(QStringLiteral("K100"));
+    Station a(shared, stored);
+    a.prompter().answerInput(QStringLiteral("ABCD"));
+    a.prompter().answerInput(QStringLiteral("XY "));
+
+    StockWindowPtr w = a.open();
+    QVERIFY(w);
+    QCOMPARE(a.prompter().shown().size(), 3);
+    QCOMPARE(a.prompter().shown().at(0).kind, ScriptedPrompter::Shown::Input);
+    QCOMPARE(a.prompter().messages(), QStringList{QStringLiteral("Lock Must be less than 4 characters")});
+    QCOMPARE(a.prompter().shown().at(1).title, QStringLiteral("Continue"));
+    QCOMPARE(a.prompter().shown().at(2).defaultText, QStringLiteral("ABCD")); // left for correction
+    QCOMPARE(shared.locks(), QStringList{QStringLiteral("K100=XY ")});
+    QCOMPARE(Settings::lockCharacters(a.ws()), QStringLiteral("XY "));
+}
+
+void StockLocksTest::cancellingLockCharactersClosesTheWindow() {
+    SharedStock shared;
+    shared.addStock(QStringLiteral("K100"));
+    Station a(shared, QString());
+    StockWindowPtr w = a.open(); // the input box is cancelled
+    QVERIFY(!w);
+    QVERIFY(a.ws().menu().stockEnabled());
+    QCOMPARE(a.prompter().messages(), QStringList());
+    QCOMPARE(shared.locks(), QStringList());
+    QCOMPARE(Settings::lockCharacters(a.ws()), std::nullopt);
+}
+
+void StockLocksTest::itemDeletedElsewhereMeanwhile_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("onViewAfter"); // "" nothing on view, "-" window closed
+    QTest::newRow("Close") << QStringLiteral("cmdClose") << QStringLiteral("-");
+    QTest::newRow("Refresh List") << QStringLiteral("cmdRefreshList") << QString();
+    QTest::newRow("Delete") << QStringLiteral("cmdDelete") << QStringLiteral("K200");
+}
+
+void StockLocksTest::itemDeletedElsewhereMeanwhile() {
+    QFETCH(QString, button);
+    QFETCH(QString, onViewAfter);
+    SharedStock shared;
+    shared.addStock(QStringLiteral("K100"));
+    shared.addStock(QStringLiteral("K200"));
+    Station a(shared, QStringLiteral("AA"));
+    StockWindowPtr w = a.open();
+    type(w.get(), "txtDescription", QStringLiteral("edited"));
+    shared.db().exec(QStringLiteral("DELETE FROM \"Stock\" WHERE \"StockRef\" = 'K100'"));
+
+    a.prompter().answerMessage(Prompter::OkPressed); // Delete's question
+    click(w.get(), button.toLatin1().constData());
+    const QStringList expected = button == QLatin1String("cmdDelete")
+                                     ? QStringList{QStringLiteral("Do you really want to Delete this Record")}
+                                     : QStringList();
+    QCOMPARE(a.prompter().messages(), expected);
+    QCOMPARE(shared.stock(QStringLiteral("K100")), QStringLiteral("<none>")); // never brought back
+    if (onViewAfter == QLatin1String("-")) {
+        QVERIFY(a.ws().menu().stockEnabled());
+    } else {
+        QCOMPARE(w->keyOnView(), onViewAfter);
+        QCOMPARE(text(w.get(), "txtStockID"), onViewAfter);
+    }
+    const QStringList held = onViewAfter.isEmpty() || onViewAfter == QLatin1String("-")
+                                 ? QStringList()
+                                 : QStringList{onViewAfter + QStringLiteral("=AA")};
+    QCOMPARE(shared.locks(), held);
+}
+
+void StockLocksTest::closeByTheDesktopReleasesTheLock() {
+    SharedStock shared;
+    shared.addStock(QStringLiteral("K100"));
+    Station a(shared, QStringLiteral("AA"));
+    StockWindowPtr w = a.open();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(!(w->windowFlags() & Qt::WindowCloseButtonHint));
+    type(w.get(), "txtLocation", QStringLiteral("Bay 4"));
+
+    QCloseEvent event;
+    QApplication::sendEvent(w.get(), &event); // Alt+F4 or the desktop's own close control
+    QVERIFY(event.isAccepted());
+    QCOMPARE(shared.locks(), QStringList());
+    QCOMPARE(shared.stock(QStringLiteral("K100"), QStringLiteral("Location")), QStringLiteral("Bay 4"));
+    QVERIFY(a.ws().menu().stockEnabled());
+}
+
+void StockLocksTest::engineFailureIsShownAndTheItemStaysHeld() {
+    SharedStock shared;
+    shared.addStock(QStringLiteral("K100"));
+    shared.addStock(QStringLiteral("K200"), {}, {}, QStringLiteral("V1"));
+    shared.addVendor(QStringLiteral("V1"), QStringLiteral("North Road Depot"));
+    Station a(shared, QStringLiteral("AA"));
+    StockWindowPtr w = a.open();
+
+    // The vendor details cannot be read any more: the item is reached, its vendor is not.
+    shared.db().exec(QStringLiteral("DROP TABLE \"Supplier\""));
+    addFind(w.get(), QStringLiteral("K200"));
+    QCOMPARE(a.prompter().messages().size(), 1);
+    QVERIFY2(a.prompter().messages().first().contains(QLatin1String("Supplier")),
+             qPrintable(a.prompter().messages().first()));
+    QCOMPARE(w->keyOnView(), QStringLiteral("K200"));
+    QCOMPARE(shared.locks(), QStringList{QStringLiteral("K200=AA")});
+}
+
+QTEST_MAIN(StockLocksTest)
+#include "tst_stocklocks.moc"
