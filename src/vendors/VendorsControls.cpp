@@ -1,0 +1,136 @@
+// The controls of the Vendors window and how they are arranged.
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+
+#include "shell/HelpTopic.h"
+#include "shell/KeyedListModel.h"
+#include "shell/NoDataNotice.h"
+#include "shell/TypingLimit.h"
+#include "vendors/VendorsWindow.h"
+
+namespace {
+
+QLineEdit* field(QWidget* parent, const QString& name, int typingLimit, const QString& toolTip,
+                 int widthInChars) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    TypingLimit::apply(edit, typingLimit);
+    if (!toolTip.isEmpty())
+        edit->setToolTip(toolTip);
+    edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * widthInChars);
+    return edit;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* text, const char* toolTip) {
+    auto* push = new QPushButton(QLatin1String(text), parent);
+    push->setObjectName(QLatin1String(name));
+    if (toolTip != nullptr)
+        push->setToolTip(QLatin1String(toolTip));
+    return push;
+}
+
+} // namespace
+
+void VendorsWindow::buildControls() {
+    setObjectName(QStringLiteral("DIVurazer"));
+    setWindowTitle(QStringLiteral("Vendors"));
+
+    // The ID is shown whole, also one longer than the field's width: it cannot be edited, only
+    // created through Add/Find.
+    txtVendorId_ = field(this, QStringLiteral("txtVendorId"), idLength, {}, idLength + 3);
+    txtVendorId_->setEnabled(false);
+
+    vendorModel_ = new KeyedListModel(this);
+    lstVendors_ = new QComboBox(this);
+    lstVendors_->setObjectName(QStringLiteral("lstVendors"));
+    lstVendors_->setToolTip(QStringLiteral("Select Supplier Record"));
+    lstVendors_->setModel(vendorModel_);
+    // Sized by a fixed number of characters, never by measuring every entry of a long list.
+    lstVendors_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    lstVendors_->setMinimumContentsLength(36);
+    lstVendors_->setMaxVisibleItems(20);
+    if (auto* popup = qobject_cast<QListView*>(lstVendors_->view()))
+        popup->setUniformItemSizes(true);
+
+    auto* cmdRefreshVendors =
+        button(this, "cmdRefreshVendors", "Refresh Suppliers", "Refresh list of Vendors");
+
+    struct RecordField {
+        const char* name;
+        const char* caption;
+        const char* toolTip;
+        int limit;
+    };
+    const RecordField fields[] = {
+        {"txtAddressLine1", "Address Line 1", "Address Line 1, Click to select suppler", 50},
+        {"txtAddressLine2", "Address Line 2", "Address Line 2", 50},
+        {"txtAddressLine3", "Address Line 3", "Address Line 3", 50},
+        {"txtAddressLine4", "Address Line 4", "Address Line 4", 50},
+        {"txtAddressLine5", "Address Line 5", "Address Line 5", 50},
+        {"txtTelephone", "Telephone", "Telephone Number", 30},
+        {"txtFax", "Fax", "Fax Number", 30},
+    };
+
+    auto* cmdAddFind = button(this, "cmdAddFind", "Add/Find", nullptr);
+    auto* cmdDelete = button(this, "cmdDelete", "Delete", nullptr);
+    // Transfer files are not part of this release yet: the button is there, but not usable.
+    auto* cmdOutputToFile =
+        button(this, "cmdOutputToFile", "Transfer Data", "Outputs Supplier Records to a text file");
+    cmdOutputToFile->setEnabled(false);
+    auto* cmdClose = button(this, "cmdClose", "Close", nullptr);
+    help_ = new HelpLabel(workstation(), helpTopic(), this);
+
+    // Rows from top to bottom: the vendor ID with the vendor combo beside it, the vendor's
+    // fields each with its caption on the left, the buttons, and Help.
+    auto* grid = new QGridLayout(this);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(4);
+
+    grid->addWidget(new QLabel(QStringLiteral("Vendor ID"), this), 0, 0);
+    auto* idRow = new QHBoxLayout;
+    idRow->setSpacing(6);
+    idRow->addWidget(txtVendorId_);
+    idRow->addWidget(lstVendors_, 1);
+    idRow->addWidget(cmdRefreshVendors);
+    grid->addLayout(idRow, 0, 1);
+
+    const int firstFieldRow = 1;
+    int row = firstFieldRow;
+    for (const RecordField& f : fields) {
+        const bool address = f.limit == 50;
+        QLineEdit* edit =
+            field(this, QLatin1String(f.name), f.limit, QLatin1String(f.toolTip), address ? 50 : 30);
+        recordFields_.append(edit);
+        grid->addWidget(new QLabel(QLatin1String(f.caption), this), row, 0);
+        grid->addWidget(edit, row, 1, address ? Qt::Alignment() : Qt::AlignLeft);
+        ++row;
+    }
+
+    // The no-data notice lies over the rows from "Address Line 1" to "Fax" when it is shown.
+    grid->addWidget(noDataNotice(), firstFieldRow, 0, row - firstFieldRow, 2);
+    noDataNotice()->raise();
+
+    grid->setRowMinimumHeight(row++, 6);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(6);
+    buttons->addWidget(cmdAddFind);
+    buttons->addWidget(cmdDelete);
+    buttons->addWidget(cmdOutputToFile);
+    buttons->addWidget(cmdClose);
+    buttons->addStretch();
+    grid->addLayout(buttons, row++, 0, 1, 2);
+    grid->addWidget(help_, row, 0, Qt::AlignLeft);
+
+    connect(cmdAddFind, &QPushButton::clicked, this, &VendorsWindow::addFind);
+    connect(cmdDelete, &QPushButton::clicked, this, &VendorsWindow::deleteVendor);
+    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdRefreshVendors, &QPushButton::clicked, this, &VendorsWindow::refreshSuppliers);
+    connect(lstVendors_, &QComboBox::activated, this, &VendorsWindow::chooseVendor);
+}

@@ -1,0 +1,124 @@
+#include "vendors/VendorsWindow.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QStringView>
+
+#include "shell/FieldBinder.h"
+#include "shell/KeyedListModel.h"
+#include "shell/ListEntries.h"
+#include "shell/NoDataNotice.h"
+#include "shell/Prompter.h"
+#include "shell/Workstation.h"
+#include "store/RecordCursor.h"
+
+namespace {
+
+RecordWindow::Kind vendorsKind() {
+    RecordWindow::Kind kind;
+    kind.keyIndex = QStringLiteral("VendorID");
+    kind.refusedButtons = Prompter::OkExclamation;
+    kind.allInUseButtons = Prompter::Ok;
+    kind.createsMissing = true;
+    kind.entries = RecordWindow::MenuEntries::Vendors;
+    return kind;
+}
+
+const char* const recordColumns[] = {"AddressLine1", "AddressLine2", "AddressLine3", "AddressLine4",
+                                     "AddressLine5", "Telephone",    "Fax"};
+
+} // namespace
+
+VendorsWindow::VendorsWindow(Workstation& ws, QWidget* parent) : RecordWindow(ws, vendorsKind(), parent) {
+    buildControls();
+}
+
+VendorsWindow::~VendorsWindow() = default;
+
+void VendorsWindow::openCursors() {
+    vendorFields_ = new FieldBinder(mainCursor(), this);
+    vendorFields_->bind(txtVendorId_, QStringLiteral("SupplierID"));
+    for (int i = 0; i < recordFields_.size(); ++i)
+        vendorFields_->bind(recordFields_.at(i), QLatin1String(recordColumns[i]));
+
+    vendorFind_ = new RecordCursor(databaseHandle(), Schema::supplier(), this);
+    vendorFind_->setIndex(QStringLiteral("VendorID"));
+    showStateOnView();
+}
+
+void VendorsWindow::fillLists() {
+    fillVendorList();
+}
+
+void VendorsWindow::fillVendorList() {
+    vendorModel_->setLines(ListEntries::vendorLines(database()));
+    lstVendors_->setCurrentIndex(-1);
+}
+
+void VendorsWindow::recordShown(bool created) {
+    Q_UNUSED(created) // a new vendor's fields show its empty columns through the binder
+    showStateOnView();
+}
+
+void VendorsWindow::nothingShown() {
+    showStateOnView();
+}
+
+void VendorsWindow::showStateOnView() {
+    const bool onView = hasRecordOnView();
+    for (QLineEdit* field : std::as_const(recordFields_))
+        field->setEnabled(onView);
+    // The combo shows the entry of the vendor on view; none for a vendor added since it was
+    // filled, or when nothing is on view.
+    lstVendors_->setCurrentIndex(onView ? vendorModel_->rowOfKey(keyOnView()) : -1);
+}
+
+void VendorsWindow::act(const std::function<void()>& work) {
+    handle(work);
+    showStateOnView();
+}
+
+// A new vendor's ID fits the vendor ID field; a longer ID that exists already (stored before
+// the limit) is still found.
+bool VendorsWindow::mayAdd(const QString& id) {
+    if (QStringView(id).toUcs4().size() <= idLength || vendorFind_->seek(id))
+        return true;
+    workstation().prompter().message(idTooLongMessage(), Prompter::OkExclamation, addFindTitle());
+    return false;
+}
+
+void VendorsWindow::addFind() {
+    act([this] {
+        // Cancel gives an empty answer, and an empty ID changes nothing.
+        const QString id = workstation().prompter().input(addFindPrompt(), addFindTitle()).toUpper();
+        if (id.isEmpty() || !mayAdd(id))
+            return;
+        openRecord(id);
+    });
+}
+
+void VendorsWindow::chooseVendor(int row) {
+    if (row < 0 || row >= vendorModel_->rowCount())
+        return;
+    // The entry's own key: its text cannot tell where a first address line holding "|" ends.
+    const QString id = vendorModel_->key(row);
+    act([this, id] { openRecord(id); });
+}
+
+void VendorsWindow::refreshSuppliers() {
+    act([this] {
+        const QString id = keyOnView();
+        writePending();
+        fillVendorList();
+        reopenAfterRefresh(id);
+        // Every vendor was deleted elsewhere meanwhile: the table is empty again.
+        if (!hasRecordOnView() && vendorModel_->rowCount() == 0) {
+            noDataNotice()->show();
+            noDataNotice()->raise();
+        }
+    });
+}
+
+void VendorsWindow::deleteVendor() {
+    act([this] { deleteRecordOnView(); });
+}
