@@ -11,34 +11,19 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "shell/FormControls.h"
 #include "shell/HelpTopic.h"
 #include "shell/KeyedListModel.h"
 #include "shell/NoDataNotice.h"
-#include "shell/TypingLimit.h"
 #include "stock/StockRecordWindow.h"
+
+using FormControls::button;
+using FormControls::field;
 
 namespace {
 
-QLineEdit* field(QWidget* parent, const char* name, int typingLimit, const char* toolTip, int widthInChars) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    TypingLimit::apply(edit, typingLimit);
-    if (toolTip != nullptr)
-        edit->setToolTip(QLatin1String(toolTip));
-    edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * widthInChars);
-    return edit;
-}
-
 QLabel* caption(QWidget* parent, const char* text) {
     return new QLabel(QLatin1String(text), parent);
-}
-
-QPushButton* button(QWidget* parent, const char* name, const char* text, const char* toolTip) {
-    auto* push = new QPushButton(QLatin1String(text), parent);
-    push->setObjectName(QLatin1String(name));
-    if (toolTip != nullptr)
-        push->setToolTip(QLatin1String(toolTip));
-    return push;
 }
 
 } // namespace
@@ -108,8 +93,8 @@ void StockRecordWindow::buildControls() {
 
     auto* cmdAddFind = button(this, "cmdAddFind", "Add Find", "Add Find Stock");
     auto* cmdDelete = button(this, "cmdDelete", "Delete", "Delete Current Record");
-    auto* cmdClose = button(this, "cmdClose", "Close", nullptr);
-    auto* cmdRefreshList = button(this, "cmdRefreshList", "Refresh List", nullptr);
+    auto* cmdClose = button(this, "cmdClose", "Close");
+    auto* cmdRefreshList = button(this, "cmdRefreshList", "Refresh List");
     // Transfer files are not part of this release yet: the button is there, but not usable.
     auto* cmdOutputToFile =
         button(this, "cmdOutputToFile", "Transfer Data", "Outputs Stock Records to a text file");

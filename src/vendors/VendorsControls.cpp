@@ -8,34 +8,14 @@
 #include <QListView>
 #include <QPushButton>
 
+#include "shell/FormControls.h"
 #include "shell/HelpTopic.h"
 #include "shell/KeyedListModel.h"
 #include "shell/NoDataNotice.h"
-#include "shell/TypingLimit.h"
 #include "vendors/VendorsWindow.h"
 
-namespace {
-
-QLineEdit* field(QWidget* parent, const QString& name, int typingLimit, const QString& toolTip,
-                 int widthInChars) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    TypingLimit::apply(edit, typingLimit);
-    if (!toolTip.isEmpty())
-        edit->setToolTip(toolTip);
-    edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * widthInChars);
-    return edit;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const char* text, const char* toolTip) {
-    auto* push = new QPushButton(QLatin1String(text), parent);
-    push->setObjectName(QLatin1String(name));
-    if (toolTip != nullptr)
-        push->setToolTip(QLatin1String(toolTip));
-    return push;
-}
-
-} // namespace
+using FormControls::button;
+using FormControls::field;
 
 void VendorsWindow::buildControls() {
     setObjectName(QStringLiteral("DIVurazer"));
@@ -77,13 +57,13 @@ void VendorsWindow::buildControls() {
         {"txtFax", "Fax", "Fax Number", 30},
     };
 
-    auto* cmdAddFind = button(this, "cmdAddFind", "Add/Find", nullptr);
-    auto* cmdDelete = button(this, "cmdDelete", "Delete", nullptr);
+    auto* cmdAddFind = button(this, "cmdAddFind", "Add/Find");
+    auto* cmdDelete = button(this, "cmdDelete", "Delete");
     // Transfer files are not part of this release yet: the button is there, but not usable.
     auto* cmdOutputToFile =
         button(this, "cmdOutputToFile", "Transfer Data", "Outputs Supplier Records to a text file");
     cmdOutputToFile->setEnabled(false);
-    auto* cmdClose = button(this, "cmdClose", "Close", nullptr);
+    auto* cmdClose = button(this, "cmdClose", "Close");
     help_ = new HelpLabel(workstation(), helpTopic(), this);
 
     // Rows from top to bottom: the vendor ID with the vendor combo beside it, the vendor's

@@ -21,7 +21,9 @@
 #include "stock/StockRecordWindow.h"
 #include "stock/StockWindow.h"
 #include "store/Database.h"
+#include "support/StationBase.h"
 #include "support/TempDatabase.h"
+#include "support/WindowControls.h"
 
 // The shared database, seen through a connection of its own.
 class SharedStock {
@@ -67,44 +69,17 @@ private:
 
 using StockWindowPtr = std::unique_ptr<StockRecordWindow>;
 
-class Station {
+class Station : public StationBase {
 public:
-    Station(const SharedStock& shared, const QString& lockCharacters) : ws_(folder_.path(), prompter_) {
-        if (!lockCharacters.isNull())
-            TextFile::writeLine(ws_.filePath(QStringLiteral("RURadi.ini")), lockCharacters);
-        TextFile::writeLine(ws_.filePath(QStringLiteral("VUDavarUdo.ini")), shared.path());
-    }
-
-    Workstation& ws() { return ws_; }
-    ScriptedPrompter& prompter() { return prompter_; }
+    Station(const SharedStock& shared, const QString& lockCharacters)
+        : StationBase(shared.path(), lockCharacters) {}
 
     // Chooses "Stock" on the main menu: the entries are disabled, then the window loads.
     StockWindowPtr open() {
-        ws_.menu().setStockEnabled(false);
-        return StockWindowPtr(static_cast<StockRecordWindow*>(openStockWindow(ws_)));
+        ws().menu().setStockEnabled(false);
+        return StockWindowPtr(static_cast<StockRecordWindow*>(openStockWindow(ws())));
     }
-
-private:
-    QTemporaryDir folder_;
-    ScriptedPrompter prompter_;
-    Workstation ws_;
 };
-
-// Controls of a window, by name.
-template <typename T> T* control(QWidget* window, const char* name) {
-    T* found = window->findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
-
-inline QString text(QWidget* window, const char* name) {
-    return control<QLineEdit>(window, name)->text();
-}
-
-inline void click(QWidget* window, const char* name) {
-    control<QPushButton>(window, name)->click();
-}
 
 inline void addFind(QWidget* window, const QString& id) {
     control<QLineEdit>(window, "txtSearchID")->setText(id);

@@ -17,7 +17,9 @@
 #include "shell/TextFile.h"
 #include "shell/Workstation.h"
 #include "store/Database.h"
+#include "support/StationBase.h"
 #include "support/TempDatabase.h"
+#include "support/WindowControls.h"
 #include "vendors/VendorsRegistration.h"
 #include "vendors/VendorsWindow.h"
 
@@ -69,44 +71,17 @@ private:
 
 using VendorsWindowPtr = std::unique_ptr<VendorsWindow>;
 
-class Station {
+class Station : public StationBase {
 public:
-    Station(const SharedVendors& shared, const QString& lockCharacters) : ws_(folder_.path(), prompter_) {
-        TextFile::writeLine(ws_.filePath(QStringLiteral("RURadi.ini")), lockCharacters);
-        TextFile::writeLine(ws_.filePath(QStringLiteral("VUDavarUdo.ini")), shared.path());
-    }
-
-    Workstation& ws() { return ws_; }
-    ScriptedPrompter& prompter() { return prompter_; }
-    QString file(const QString& name) const { return ws_.filePath(name); }
+    Station(const SharedVendors& shared, const QString& lockCharacters)
+        : StationBase(shared.path(), lockCharacters) {}
 
     // Chooses "Vendors" on the main menu: the entry is disabled, then the window loads.
     VendorsWindowPtr open() {
-        ws_.menu().setVendorsEnabled(false);
-        return VendorsWindowPtr(static_cast<VendorsWindow*>(openVendorsWindow(ws_)));
+        ws().menu().setVendorsEnabled(false);
+        return VendorsWindowPtr(static_cast<VendorsWindow*>(openVendorsWindow(ws())));
     }
-
-private:
-    QTemporaryDir folder_;
-    ScriptedPrompter prompter_;
-    Workstation ws_;
 };
-
-// Controls of a window, by name.
-template <typename T> T* control(QWidget* window, const char* name) {
-    T* found = window->findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
-
-inline QString text(QWidget* window, const char* name) {
-    return control<QLineEdit>(window, name)->text();
-}
-
-inline void click(QWidget* window, const char* name) {
-    control<QPushButton>(window, name)->click();
-}
 
 // "Add/Find", the input box answered with `typed` ("" is Cancel).
 inline void addFind(Station& station, QWidget* window, const QString& typed) {

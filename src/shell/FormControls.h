@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// The named controls the windows are built of: each carries its given name as objectName.
+namespace FormControls {
+
+// An edit field that takes at most `typingLimit` typed characters (text the program sets is
+// never cut) and is at least `widthInChars` average characters wide. An empty tool tip sets none.
+QLineEdit* field(QWidget* parent, const QString& name, int typingLimit, const QString& toolTip,
+                 int widthInChars);
+// A push button; an empty tool tip sets none.
+QPushButton* button(QWidget* parent, const QString& name, const QString& text, const QString& toolTip = {});
+
+} // namespace FormControls
