@@ -1,8 +1,5 @@
 #include "shell/ListEntries.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-
 #include "store/Database.h"
 #include "store/Engine.h"
 #include "store/SqlText.h"
@@ -19,14 +16,13 @@ QList<KeyedListModel::Line> readLines(Database& db, const char* table, const cha
     const QString sql = QStringLiteral("SELECT %1, %2 FROM %3")
                             .arg(SqlText::quoted(QLatin1String(key)), SqlText::quoted(QLatin1String(other)),
                                  SqlText::quoted(QLatin1String(table)));
-    QSqlQuery query = db.exec(sql);
     QList<KeyedListModel::Line> lines;
-    while (query.next()) {
-        QString keyText = query.value(0).toString();
-        lines.append({makeText(keyText, query.value(1).toString()), std::move(keyText)});
-    }
-    if (query.lastError().isValid())
-        throw db.engine().translate(query.lastError(), db.location());
+    db.engine().readTextRows(
+        db.connection(), sql, 2,
+        [&](const QStringView* columns) {
+            lines.append({makeText(columns[0], columns[1]), columns[0].toString()});
+        },
+        db.location());
     return lines;
 }
 
@@ -67,8 +63,9 @@ QString stockEntry(const QString& stockRef, const QString& description, bool tri
 
 QList<KeyedListModel::Line> stockLines(Database& db, bool trimmed) {
     return readLines(db, "Stock", "StockRef", "Description",
-                     [trimmed](const QString& ref, const QString& description) {
-                         return stockEntry(ref, description, trimmed);
+                     [trimmed](QStringView ref, QStringView description) {
+                         return trimmed ? joined(withoutBlanks(ref), withoutBlanks(description))
+                                        : joined(ref, description);
                      });
 }
 
@@ -78,7 +75,7 @@ QString vendorEntry(const QString& addressLine1, const QString& supplierId) {
 
 QList<KeyedListModel::Line> vendorLines(Database& db) {
     return readLines(db, "Supplier", "SupplierID", "AddressLine1",
-                     [](const QString& id, const QString& address) { return vendorEntry(address, id); });
+                     [](QStringView id, QStringView address) { return joined(address, id); });
 }
 
 } // namespace ListEntries

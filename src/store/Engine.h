@@ -4,6 +4,8 @@
 #include <QSqlError>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <functional>
 
 #include "store/StoreError.h"
 
@@ -35,6 +37,12 @@ public:
     virtual QStringList schemaStatements() const = 0;
     // The statement that starts a transaction that is going to write.
     virtual QString beginWriteStatement() const { return QStringLiteral("BEGIN"); }
+    // Runs `sql` (a statement without values, built from schema names) and hands the columns of
+    // each row as text to `row`, without a QVariant per value: the fast path for filling long
+    // selection lists. The views are valid only during the call. Throws StoreError.
+    using TextRow = std::function<void(const QStringView* columns)>;
+    virtual void readTextRows(const QSqlDatabase& db, const QString& sql, int columnCount, const TextRow& row,
+                              const QString& location) const = 0;
     // Turns an engine error into the store's error, with the engine's own text.
     virtual StoreError translate(const QSqlError& error, const QString& location) const = 0;
 };

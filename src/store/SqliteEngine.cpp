@@ -7,7 +7,9 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QStringView>
+#include <QVarLengthArray>
 #include <QVariant>
+#include <memory>
 #include <sqlite3.h>
 
 #include "store/Schema.h"
@@ -179,6 +181,39 @@ QString SqliteEngine::beginWriteStatement() const {
     // Takes the write lock at once (waiting while another workstation writes), so a
     // transaction never fails half-way because a reader became a writer.
     return QStringLiteral("BEGIN IMMEDIATE");
+}
+
+void SqliteEngine::readTextRows(const QSqlDatabase& db, const QString& sql, int columnCount,
+                                const TextRow& row, const QString& location) const {
+    sqlite3* handle = handleOf(db);
+    const auto failure = [&] {
+        return translate(QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(handle)),
+                                   QSqlError::StatementError,
+                                   QString::number(sqlite3_extended_errcode(handle))),
+                         location);
+    };
+    if (handle == nullptr)
+        throw StoreError(Kind::Engine, QStringLiteral("The database %1 is not open.").arg(shown(location)),
+                         location);
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare16_v2(handle, sql.utf16(), int(sql.size() * sizeof(char16_t)), &raw, nullptr) !=
+        SQLITE_OK)
+        throw failure();
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
+    QVarLengthArray<QStringView, 8> columns(columnCount);
+    for (;;) {
+        const int step = sqlite3_step(raw);
+        if (step == SQLITE_DONE)
+            return;
+        if (step != SQLITE_ROW)
+            throw failure();
+        for (int i = 0; i < columnCount; ++i) {
+            const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(raw, i));
+            const int bytes = sqlite3_column_bytes16(raw, i);
+            columns[i] = text ? QStringView(text, bytes / qsizetype(sizeof(char16_t))) : QStringView();
+        }
+        row(columns.constData());
+    }
 }
 
 StoreError SqliteEngine::translate(const QSqlError& error, const QString& location) const {

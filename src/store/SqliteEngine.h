@@ -26,5 +26,7 @@ public:
     void prepareShared(QSqlDatabase& db) const override;
     QStringList schemaStatements() const override;
     QString beginWriteStatement() const override;
+    void readTextRows(const QSqlDatabase& db, const QString& sql, int columnCount, const TextRow& row,
+                      const QString& location) const override;
     StoreError translate(const QSqlError& error, const QString& location) const override;
 };
