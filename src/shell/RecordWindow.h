@@ -20,9 +20,7 @@ class Workstation;
 //
 // A subclass builds its controls in its constructor, then its factory calls load():
 //
-//     auto* window = new StockRecordWindow(ws);
-//     if (!window->load()) { delete window; return nullptr; }  // closed itself, never shown
-//     return window;
+//     return RecordWindow::openLoaded<StockRecordWindow>(ws);  // nullptr: closed itself, never shown
 //
 // load() runs the load step: the lock characters (asked for when RURadi.ini has none), the
 // database of VUDavarUdo.ini, the main cursor and the locks, the subclass's openCursors() and
@@ -72,6 +70,15 @@ public:
     // characters or the database, the database failed, or every record is in use. The menu
     // entries are then enabled again and nothing is held; delete the window unshown.
     bool load();
+
+    // A new window of type W (a RecordWindow) after its load step; nullptr, with the window
+    // deleted unshown, when the load step closed it. The factory of every record window.
+    template <typename W> static QWidget* openLoaded(Workstation& ws) {
+        auto window = std::make_unique<W>(ws);
+        if (!window->load())
+            return nullptr;
+        return window.release();
+    }
 
     // The lookup (above).
     void openRecord(const QString& key);

@@ -4,12 +4,7 @@
 #include "stock/StockRecordWindow.h"
 
 QWidget* openStockWindow(Workstation& ws) {
-    auto* window = new StockRecordWindow(ws);
-    if (!window->load()) {
-        delete window;
-        return nullptr;
-    }
-    return window;
+    return RecordWindow::openLoaded<StockRecordWindow>(ws);
 }
 
 void registerStockWindow(WindowRegistry& registry) {

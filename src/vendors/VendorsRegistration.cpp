@@ -4,12 +4,7 @@
 #include "vendors/VendorsWindow.h"
 
 QWidget* openVendorsWindow(Workstation& ws) {
-    auto* window = new VendorsWindow(ws);
-    if (!window->load()) {
-        delete window;
-        return nullptr;
-    }
-    return window;
+    return RecordWindow::openLoaded<VendorsWindow>(ws);
 }
 
 void registerVendorsWindow(WindowRegistry& registry) {

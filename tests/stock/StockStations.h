@@ -54,14 +54,7 @@ public:
         return query.next() ? query.value(0).toInt() : -1;
     }
     // The items whose Lock is not empty, as "ref=lock", in key order.
-    QStringList locks() const {
-        QSqlQuery query = db().exec(QStringLiteral(
-            "SELECT \"StockRef\", \"Lock\" FROM \"Stock\" WHERE \"Lock\" <> '' ORDER BY \"StockRef\""));
-        QStringList held;
-        while (query.next())
-            held << query.value(0).toString() + QLatin1Char('=') + query.value(1).toString();
-        return held;
-    }
+    QStringList locks() const { return data_.heldLocks("Stock", "StockRef"); }
 
 private:
     TempDatabase data_;

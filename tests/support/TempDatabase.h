@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -16,6 +18,17 @@ public:
     QString folder() const { return dir_.path(); }
     const std::shared_ptr<Database>& db() const { return db_; }
     std::shared_ptr<Database> openAnother() const { return Database::open(path_); }
+
+    // The records of `table` whose Lock is not empty, as "key=lock", in key order.
+    QStringList heldLocks(const char* table, const char* keyColumn) const {
+        QSqlQuery query = db_->exec(QStringLiteral("SELECT \"%1\", \"Lock\" FROM \"%2\" WHERE \"Lock\" <> '' "
+                                                   "ORDER BY \"%1\"")
+                                        .arg(QLatin1String(keyColumn), QLatin1String(table)));
+        QStringList held;
+        while (query.next())
+            held << query.value(0).toString() + QLatin1Char('=') + query.value(1).toString();
+        return held;
+    }
 
 private:
     QTemporaryDir dir_;

@@ -56,14 +56,7 @@ public:
         return query.next() ? query.value(0).toInt() : -1;
     }
     // The vendors whose Lock is not empty, as "id=lock", in key order.
-    QStringList locks() const {
-        QSqlQuery query = db().exec(QStringLiteral("SELECT \"SupplierID\", \"Lock\" FROM \"Supplier\" WHERE "
-                                                   "\"Lock\" <> '' ORDER BY \"SupplierID\""));
-        QStringList held;
-        while (query.next())
-            held << query.value(0).toString() + QLatin1Char('=') + query.value(1).toString();
-        return held;
-    }
+    QStringList locks() const { return data_.heldLocks("Supplier", "SupplierID"); }
 
 private:
     TempDatabase data_;
