@@ -78,10 +78,13 @@ private:
     std::mt19937 engine_;
 };
 
-QString insertInto(const char* table, const QStringList& columns) {
+QString insertInto(const char* table, std::initializer_list<const char*> columnNames) {
+    QStringList columns;
     QStringList marks;
-    for (qsizetype i = 0; i < columns.size(); ++i)
+    for (const char* name : columnNames) {
+        columns.append(QString::fromLatin1(name));
         marks.append(QStringLiteral("?"));
+    }
     return QStringLiteral("INSERT INTO \"%1\" (\"%2\") VALUES (%3)")
         .arg(QString::fromLatin1(table), columns.join(QLatin1String("\", \"")),
              marks.join(QLatin1String(", ")));
@@ -100,8 +103,8 @@ void addVendors(Database& db, int vendors, Random& random) {
                 : QStringLiteral("01632 960%1").arg(random.below(1000), 3, 10, QLatin1Char('0'));
         db.run(insert,
                {SampleData::vendorId(v),
-                random.pick(places) + QLatin1Char(' ') + random.pick(trades) + QLatin1Char(' ') +
-                    random.pick(companyForms),
+                QString(random.pick(places) + QLatin1Char(' ') + random.pick(trades) + QLatin1Char(' ') +
+                        random.pick(companyForms)),
                 QStringLiteral("%1 %2").arg(random.between(1, 250)).arg(random.pick(streets)),
                 QString::fromUtf8(towns[std::size_t(town)]), QString::fromUtf8(counties[std::size_t(town)]),
                 QStringLiteral("%1%2 %3%4%5")

@@ -7,22 +7,22 @@
 
 namespace FormControls {
 
-QLineEdit* field(QWidget* parent, const QString& name, int typingLimit, const QString& toolTip,
+QLineEdit* field(QWidget* parent, QAnyStringView name, int typingLimit, QAnyStringView toolTip,
                  int widthInChars) {
     auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
+    edit->setObjectName(name.toString());
     TypingLimit::apply(edit, typingLimit);
     if (!toolTip.isEmpty())
-        edit->setToolTip(toolTip);
+        edit->setToolTip(toolTip.toString());
     edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * widthInChars);
     return edit;
 }
 
-QPushButton* button(QWidget* parent, const QString& name, const QString& text, const QString& toolTip) {
-    auto* push = new QPushButton(text, parent);
-    push->setObjectName(name);
+QPushButton* button(QWidget* parent, QAnyStringView name, QAnyStringView text, QAnyStringView toolTip) {
+    auto* push = new QPushButton(text.toString(), parent);
+    push->setObjectName(name.toString());
     if (!toolTip.isEmpty())
-        push->setToolTip(toolTip);
+        push->setToolTip(toolTip.toString());
     return push;
 }
 

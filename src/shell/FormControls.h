@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <QAnyStringView>
 
 class QLineEdit;
 class QPushButton;
@@ -11,9 +11,9 @@ namespace FormControls {
 
 // An edit field that takes at most `typingLimit` typed characters (text the program sets is
 // never cut) and is at least `widthInChars` average characters wide. An empty tool tip sets none.
-QLineEdit* field(QWidget* parent, const QString& name, int typingLimit, const QString& toolTip,
+QLineEdit* field(QWidget* parent, QAnyStringView name, int typingLimit, QAnyStringView toolTip,
                  int widthInChars);
 // A push button; an empty tool tip sets none.
-QPushButton* button(QWidget* parent, const QString& name, const QString& text, const QString& toolTip = {});
+QPushButton* button(QWidget* parent, QAnyStringView name, QAnyStringView text, QAnyStringView toolTip = {});
 
 } // namespace FormControls

@@ -11,6 +11,8 @@
 #include "shell/TextFile.h"
 #include "shell/Workstation.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString marker = QStringLiteral("** Vendors **");
@@ -68,7 +70,7 @@ private slots:
         QTest::newRow("among other words") << helpLines(200, {{3, marker}, {60, mention}}) << 60;
         QTest::newRow("beyond 32767") << helpLines(40000, {{35000, marker}}) << 35000;
         QTest::newRow("empty lines are items")
-            << QStringList{"", "", marker, "", "text"} + helpLines(100) << 2;
+            << QStringList{u""_s, u""_s, marker, u""_s, u"text"_s} + helpLines(100) << 2;
     }
     void scrollsTheLastMatchToTheTop() {
         QFETCH(QStringList, lines);

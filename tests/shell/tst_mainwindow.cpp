@@ -10,15 +10,17 @@
 #include "shell/ScriptedPrompter.h"
 #include "shell/Workstation.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QStringList recordWindows{"DIVurazer", "DOZazor", "DERevavOvezadazivov"};
-const QStringList utilityWindows{"About",
-                                 "DEVadovEduzudazAreriv",
-                                 "VERezedIrarUvuz",
-                                 "DurEVEvozevudAviv",
-                                 "DevADAzozuredUrivOvezir",
-                                 "ZEDovurUvezuZadov"};
+const QStringList recordWindows{u"DIVurazer"_s, u"DOZazor"_s, u"DERevavOvezadazivov"_s};
+const QStringList utilityWindows{u"About"_s,
+                                 u"DEVadovEduzudazAreriv"_s,
+                                 u"VERezedIrarUvuz"_s,
+                                 u"DurEVEvozevudAviv"_s,
+                                 u"DevADAzozuredUrivOvezir"_s,
+                                 u"ZEDovurUvezuZadov"_s};
 
 // A record window stand-in: when it closes (its Close button) it re-enables its menu
 // entries as the record windows do. Counts the close handlers that ran.
@@ -113,18 +115,18 @@ private slots:
 
         QStringList bar;
         for (QAction* entry : window.menuBar()->actions())
-            bar << entry->objectName() + '=' + entry->text();
-        QCOMPARE(bar, (QStringList{"mnuSuppliers=Vendors", "mnuDOZazor=Stock",
-                                   "mnuDERevavOvezadazivov=Transactions", "mnuUtilities=Utilities",
-                                   "mnuExit=Exit"}));
+            bar << entry->objectName() + u'=' + entry->text();
+        QCOMPARE(bar, (QStringList{u"mnuSuppliers=Vendors"_s, u"mnuDOZazor=Stock"_s,
+                                   u"mnuDERevavOvezadazivov=Transactions"_s, u"mnuUtilities=Utilities"_s,
+                                   u"mnuExit=Exit"_s}));
         QStringList utilities;
         for (QAction* entry : action(window, "mnuUtilities")->menu()->actions())
-            utilities << entry->objectName() + '=' + entry->text();
-        QCOMPARE(utilities,
-                 (QStringList{"mnuAbout=About", "mnuRepairDataBase=Repair Database", "mnuHelpEdit=Edit Help",
-                              "mnuSetDEZezuzOdoridizeDaza=Set DOZazor Database Path",
-                              "mnuDatabaseLock=Set Database Lock Characters",
-                              "mnuClearDatabaseLocks=Clear Database Locks"}));
+            utilities << entry->objectName() + u'=' + entry->text();
+        QCOMPARE(utilities, (QStringList{u"mnuAbout=About"_s, u"mnuRepairDataBase=Repair Database"_s,
+                                         u"mnuHelpEdit=Edit Help"_s,
+                                         u"mnuSetDEZezuzOdoridizeDaza=Set DOZazor Database Path"_s,
+                                         u"mnuDatabaseLock=Set Database Lock Characters"_s,
+                                         u"mnuClearDatabaseLocks=Clear Database Locks"_s}));
 
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -198,7 +200,7 @@ private slots:
         MainWindow window(ws);
         refusing_.insert(windowName);
         trigger(window, qPrintable(entry));
-        QCOMPARE(prompter_.messages(), QStringList{"All records currently in use please try later"});
+        QCOMPARE(prompter_.messages(), QStringList{u"All records currently in use please try later"_s});
         QVERIFY(!ws.windows().find(windowName));
         QCOMPARE(entryStates(window), QStringLiteral("+++"));
 
@@ -222,13 +224,14 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("nothing open") << QStringList() << QString();
         QTest::newRow("Stock Transactions open")
-            << QStringList{"mnuDERevavOvezadazivov"} << "Please close Stock Record";
-        QTest::newRow("Stock Record open") << QStringList{"mnuDOZazor"} << "Please close Stock Record";
+            << QStringList{u"mnuDERevavOvezadazivov"_s} << u"Please close Stock Record"_s;
+        QTest::newRow("Stock Record open") << QStringList{u"mnuDOZazor"_s} << u"Please close Stock Record"_s;
         QTest::newRow("Stock Record and Vendors open")
-            << QStringList{"mnuDOZazor", "mnuSuppliers"} << "Please close Stock Record";
-        QTest::newRow("Vendors open") << QStringList{"mnuSuppliers"} << "Please close Vendors";
+            << QStringList{u"mnuDOZazor"_s, u"mnuSuppliers"_s} << u"Please close Stock Record"_s;
+        QTest::newRow("Vendors open") << QStringList{u"mnuSuppliers"_s} << u"Please close Vendors"_s;
         QTest::newRow("only utility windows open")
-            << QStringList{"mnuHelpEdit", "mnuClearDatabaseLocks", "mnuSetDEZezuzOdoridizeDaza"} << QString();
+            << QStringList{u"mnuHelpEdit"_s, u"mnuClearDatabaseLocks"_s, u"mnuSetDEZezuzOdoridizeDaza"_s}
+            << QString();
     }
     void exitTest() {
         QFETCH(QStringList, entries);

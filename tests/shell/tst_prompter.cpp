@@ -10,6 +10,8 @@
 #include "shell/QtPrompter.h"
 #include "shell/ScriptedPrompter.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Runs `act` on the modal dialog as soon as the dialog's event loop has started.
@@ -63,7 +65,7 @@ private slots:
             prompter.saveFile(QStringLiteral("Save"), QStringLiteral("DOZazor.csv"), QStringLiteral("*.csv")),
             QStringLiteral("/tmp/DOZazor.csv"));
         QCOMPARE(prompter.input(QStringLiteral("ID?"), QStringLiteral("Add/Find")), QString());
-        QCOMPARE(prompter.messages(), (QStringList{"Create?", "Again?"}));
+        QCOMPARE(prompter.messages(), (QStringList{u"Create?"_s, u"Again?"_s}));
         QCOMPARE(prompter.shown().at(2).defaultText, QStringLiteral("x"));
         QCOMPARE(prompter.shown().at(3).kind, ScriptedPrompter::Shown::SaveFile);
         QCOMPARE(prompter.shown().at(3).defaultText, QStringLiteral("DOZazor.csv"));

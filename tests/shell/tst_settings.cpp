@@ -7,6 +7,8 @@
 #include "shell/Settings.h"
 #include "shell/Workstation.h"
 
+using namespace Qt::StringLiterals;
+
 class SettingsTest : public QObject {
     Q_OBJECT
 
@@ -35,11 +37,11 @@ private slots:
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("location");
-        QTest::newRow("default name") << folder << "DOZazor.mdb" << folder + sep + "DOZazor.mdb";
+        QTest::newRow("default name") << folder << "DOZazor.mdb" << folder + sep + u"DOZazor.mdb"_s;
         QTest::newRow("drive letter") << folder << "C:\\Data\\x.mdb"
                                       << "C:\\Data\\x.mdb";
         QTest::newRow("relative with backslashes")
-            << folder << "Data\\Shared\\DOZazor.mdb" << folder + sep + "Data\\Shared\\DOZazor.mdb";
+            << folder << "Data\\Shared\\DOZazor.mdb" << folder + sep + u"Data\\Shared\\DOZazor.mdb"_s;
         QTest::newRow("network path") << folder << "\\\\server\\share\\x.mdb"
                                       << "\\\\server\\share\\x.mdb";
         QTest::newRow("from the root") << folder << "/srv/x.mdb"
@@ -47,8 +49,8 @@ private slots:
         QTest::newRow("colon alone") << folder << ":"
                                      << ":";
         QTest::newRow("empty line") << folder << "" << folder + sep;
-        QTest::newRow("blanks kept") << folder << " DOZazor.mdb " << folder + sep + " DOZazor.mdb ";
-        QTest::newRow("folder is a root") << sep << "DOZazor.mdb" << sep + "DOZazor.mdb";
+        QTest::newRow("blanks kept") << folder << " DOZazor.mdb " << folder + sep + u" DOZazor.mdb "_s;
+        QTest::newRow("folder is a root") << sep << "DOZazor.mdb" << sep + u"DOZazor.mdb"_s;
     }
     void databaseLocation() {
         QFETCH(QString, folder);

@@ -5,6 +5,8 @@
 
 #include "shell/TextFile.h"
 
+using namespace Qt::StringLiterals;
+
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
@@ -16,7 +18,7 @@ class TextFileTest : public QObject {
 
     QTemporaryDir dir_;
 
-    QString path(const QString& name) const { return dir_.filePath(name); }
+    QString path(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
     static void put(const QString& path, const QByteArray& bytes) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -54,15 +56,16 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("empty file") << QByteArray() << QStringList();
-        QTest::newRow("one line, CR LF") << QByteArray("abc\r\n") << QStringList{"abc"};
-        QTest::newRow("one line, no end") << QByteArray("abc") << QStringList{"abc"};
-        QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"};
-        QTest::newRow("LF") << QByteArray("a\nb\n") << QStringList{"a", "b"};
-        QTest::newRow("lone CR") << QByteArray("a\rb\r") << QStringList{"a", "b"};
-        QTest::newRow("mixed") << QByteArray("a\r\nb\nc\rd") << QStringList{"a", "b", "c", "d"};
-        QTest::newRow("empty lines kept") << QByteArray("a\r\n\r\n\nb") << QStringList{"a", "", "", "b"};
-        QTest::newRow("only a line end") << QByteArray("\r\n") << QStringList{""};
-        QTest::newRow("blanks kept") << QByteArray("  x  \r\n") << QStringList{"  x  "};
+        QTest::newRow("one line, CR LF") << QByteArray("abc\r\n") << QStringList{u"abc"_s};
+        QTest::newRow("one line, no end") << QByteArray("abc") << QStringList{u"abc"_s};
+        QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QStringList{u"a"_s, u"b"_s};
+        QTest::newRow("LF") << QByteArray("a\nb\n") << QStringList{u"a"_s, u"b"_s};
+        QTest::newRow("lone CR") << QByteArray("a\rb\r") << QStringList{u"a"_s, u"b"_s};
+        QTest::newRow("mixed") << QByteArray("a\r\nb\nc\rd") << QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s};
+        QTest::newRow("empty lines kept")
+            << QByteArray("a\r\n\r\n\nb") << QStringList{u"a"_s, u""_s, u""_s, u"b"_s};
+        QTest::newRow("only a line end") << QByteArray("\r\n") << QStringList{u""_s};
+        QTest::newRow("blanks kept") << QByteArray("  x  \r\n") << QStringList{u"  x  "_s};
     }
     void splitsLines() {
         QFETCH(QByteArray, bytes);

@@ -8,6 +8,8 @@
 #include "shell/HelpTopic.h"
 #include "shell/NoDataNotice.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QLineEdit* field(QWidget* window, const char* name) {
@@ -211,8 +213,9 @@ void StockWindowTest::subMasterTemplate() {
     const QStringList fields{text(w.get(), "txtDescription"),   text(w.get(), "txtQuantity"),
                              text(w.get(), "txtLocation"),      text(w.get(), "txtRetailUnitValue"),
                              text(w.get(), "txtCostUnitValue"), text(w.get(), "txtSupplierID")};
-    const QStringList expected =
-        ticked ? QStringList{"Bolt", "5", "A1", "2.5", "1.25", "V1"} : QStringList{"", "0", "", "0", "0", ""};
+    const QStringList expected = ticked
+                                     ? QStringList{u"Bolt"_s, u"5"_s, u"A1"_s, u"2.5"_s, u"1.25"_s, u"V1"_s}
+                                     : QStringList{u""_s, u"0"_s, u""_s, u"0"_s, u"0"_s, u""_s};
     QCOMPARE(fields, expected);
     QCOMPARE(listLines(w.get()).last(), ticked ? QStringLiteral("K2 | Bolt") : QStringLiteral("K2 | "));
 
@@ -307,11 +310,14 @@ void StockWindowTest::listsAreSortedWithoutRegardToCase() {
     shared.addVendor(QStringLiteral("V3"), QStringLiteral("Gamma"));
     Station a(shared, QStringLiteral("AA"));
     StockWindowPtr w = a.open();
-    QCOMPARE(listLines(w.get()), (QStringList{"A1 | item", "a3 | item", "B1 | item", "b2 | item"}));
-    QCOMPARE(listLines(w.get(), "lstVendors"), (QStringList{"Alpha | V2", "beta | V1", "Gamma | V3"}));
+    QCOMPARE(listLines(w.get()),
+             (QStringList{u"A1 | item"_s, u"a3 | item"_s, u"B1 | item"_s, u"b2 | item"_s}));
+    QCOMPARE(listLines(w.get(), "lstVendors"),
+             (QStringList{u"Alpha | V2"_s, u"beta | V1"_s, u"Gamma | V3"_s}));
 
     addFind(w.get(), QStringLiteral("a2")); // a new item's line goes to its sorted place
-    QCOMPARE(listLines(w.get()), (QStringList{"A1 | item", "A2 | ", "a3 | item", "B1 | item", "b2 | item"}));
+    QCOMPARE(listLines(w.get()),
+             (QStringList{u"A1 | item"_s, u"A2 | "_s, u"a3 | item"_s, u"B1 | item"_s, u"b2 | item"_s}));
 }
 
 void StockWindowTest::idContainingABarIsReachedThroughItsLine() {

@@ -18,6 +18,8 @@
 #include "store/StoreError.h"
 #include "support/TempDatabase.h"
 
+using namespace Qt::StringLiterals;
+
 Q_DECLARE_METATYPE(StoreError::Kind)
 
 namespace {
@@ -182,25 +184,25 @@ void TestDatabase::createMakesEveryTableAndIndex() {
     const auto db = Database::open(path);
     QStringList tables =
         column(db->exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")));
-    QCOMPARE(tables, (QStringList{"Meta", "Stock", "StockTransactions", "Supplier"}));
+    QCOMPARE(tables, (QStringList{u"Meta"_s, u"Stock"_s, u"StockTransactions"_s, u"Supplier"_s}));
     QStringList indexes =
         column(db->exec(QStringLiteral("SELECT name || ' ' || tbl_name FROM sqlite_master WHERE type = "
                                        "'index' AND sql IS NOT NULL ORDER BY name")));
-    QCOMPARE(indexes, (QStringList{"StockDateID StockTransactions", "StockID StockTransactions",
-                                   "StockRef Stock", "VendorID Supplier"}));
-    QCOMPARE(column(db->exec(QStringLiteral("SELECT Value FROM Meta WHERE Name = ?"), {"SchemaVersion"})),
+    QCOMPARE(indexes, (QStringList{u"StockDateID StockTransactions"_s, u"StockID StockTransactions"_s,
+                                   u"StockRef Stock"_s, u"VendorID Supplier"_s}));
+    QCOMPARE(column(db->exec(QStringLiteral("SELECT Value FROM Meta WHERE Name = ?"), {u"SchemaVersion"_s})),
              QStringList{QString::number(Schema::version)});
-    QCOMPARE(column(db->exec(QStringLiteral("PRAGMA journal_mode"))), QStringList{"delete"});
+    QCOMPARE(column(db->exec(QStringLiteral("PRAGMA journal_mode"))), QStringList{u"delete"_s});
 
     // Key columns compare without regard to letter case, also beyond A-Z.
     db->exec(QStringLiteral("INSERT INTO Stock (StockRef) VALUES (?)"), {QStringLiteral("ÄÖ100")});
-    QCOMPARE(column(db->exec(QStringLiteral("SELECT StockRef FROM Stock WHERE StockRef = ?"), {"äö100"})),
-             QStringList{"ÄÖ100"});
+    QCOMPARE(column(db->exec(QStringLiteral("SELECT StockRef FROM Stock WHERE StockRef = ?"), {u"äö100"_s})),
+             QStringList{u"ÄÖ100"_s});
     // Columns have their defaults.
     QCOMPARE(
         column(db->exec(QStringLiteral("SELECT quote(Description) || quote(StockQuantity) || quote(Lock) "
                                        "FROM Stock"))),
-        QStringList{"''0.0''"});
+        QStringList{u"''0.0''"_s});
 }
 
 void TestDatabase::createRefusesExistingFileOrMissingFolder_data() {
@@ -235,7 +237,7 @@ void TestDatabase::openSwitchesBackToRollbackJournal() {
     const QString path = made.path();
     runRaw(path, "PRAGMA journal_mode=WAL");
     const auto db = made.openAnother();
-    QCOMPARE(column(db->exec(QStringLiteral("PRAGMA journal_mode"))), QStringList{"delete"});
+    QCOMPARE(column(db->exec(QStringLiteral("PRAGMA journal_mode"))), QStringList{u"delete"_s});
 }
 
 void TestDatabase::execBindsValuesAndReportsEngineText() {
@@ -245,7 +247,7 @@ void TestDatabase::execBindsValuesAndReportsEngineText() {
     db.exec(QStringLiteral("INSERT INTO Supplier (SupplierID, AddressLine1) VALUES (?, ?)"),
             {QStringLiteral("V1'); DROP TABLE Stock; --"), QString()});
     QCOMPARE(column(db.exec(QStringLiteral("SELECT SupplierID || '|' || quote(AddressLine1) FROM Supplier"))),
-             QStringList{"V1'); DROP TABLE Stock; --|''"});
+             QStringList{u"V1'); DROP TABLE Stock; --|''"_s});
 
     try {
         db.exec(QStringLiteral("SELECT * FROM NoSuchTable"));

@@ -48,7 +48,7 @@ void TestNumberText::formatDropsArtefacts_data() {
     QTest::newRow("17 digits") << 123456789012345678.0 << "123456789012346000";
     QTest::newRow("negative zero") << -0.0 << "0";
     QTest::newRow("largest") << std::numeric_limits<double>::max()
-                             << QString("17976931348623200") + QString(292, '0');
+                             << QStringLiteral("17976931348623200") + QString(292, u'0');
 }
 
 void TestNumberText::formatDropsArtefacts() {

@@ -11,6 +11,8 @@
 #include "store/StoreError.h"
 #include "support/TempDatabase.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString stockRef = QStringLiteral("StockRef");
@@ -28,7 +30,7 @@ void addRecords(Database& db, const TableInfo& table, const QStringList& keys) {
             if (&table == &Schema::stockTransactions())
                 db.exec(QStringLiteral(
                             "INSERT INTO StockTransactions (StockId, StockDateID, Comment) VALUES (?, ?, ?)"),
-                        {keys.at(i), keys.at(i) + QLatin1Char('/') + QString::number(i + 1),
+                        {keys.at(i), QString(keys.at(i) + QLatin1Char('/') + QString::number(i + 1)),
                          QStringLiteral("line %1").arg(i + 1)});
             else
                 db.exec(QStringLiteral("INSERT INTO \"%1\" (\"%2\") VALUES (?)")
@@ -107,20 +109,18 @@ void TestRecordCursor::order_data() {
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<QStringList>("expected");
 
-    const QStringList stock{"M1", "b2", "Z3", "Ä4", "a5"};
+    const QStringList stock{u"M1"_s, u"b2"_s, u"Z3"_s, u"Ä4"_s, u"a5"_s};
     QTest::newRow("no index: order of addition")
-        << "Stock"
-        << "" << stock << QStringList{"M1#1", "b2#2", "Z3#3", "Ä4#4", "a5#5"};
+        << "Stock" << u""_s << stock << QStringList{u"M1#1"_s, u"b2#2"_s, u"Z3#3"_s, u"Ä4#4"_s, u"a5#5"_s};
     QTest::newRow("StockRef: key order, any letter case")
-        << "Stock"
-        << "StockRef" << stock << QStringList{"a5#5", "b2#2", "M1#1", "Z3#3", "Ä4#4"};
+        << "Stock" << u"StockRef"_s << stock
+        << QStringList{u"a5#5"_s, u"b2#2"_s, u"M1#1"_s, u"Z3#3"_s, u"Ä4#4"_s};
     QTest::newRow("VendorID: text order")
-        << "Supplier"
-        << "VendorID" << QStringList{"V20", "v3", "V100"} << QStringList{"V100#3", "V20#1", "v3#2"};
+        << "Supplier" << u"VendorID"_s << QStringList{u"V20"_s, u"v3"_s, u"V100"_s}
+        << QStringList{u"V100#3"_s, u"V20#1"_s, u"v3#2"_s};
     QTest::newRow("StockID: equal keys in order of addition")
-        << "StockTransactions"
-        << "StockID" << QStringList{"K2", "k1", "K1", "A9", "K1"}
-        << QStringList{"A9#4", "k1#2", "K1#3", "K1#5", "K2#1"};
+        << "StockTransactions" << u"StockID"_s << QStringList{u"K2"_s, u"k1"_s, u"K1"_s, u"A9"_s, u"K1"_s}
+        << QStringList{u"A9#4"_s, u"k1#2"_s, u"K1#3"_s, u"K1#5"_s, u"K2#1"_s};
 }
 
 void TestRecordCursor::order() {
@@ -148,14 +148,14 @@ void TestRecordCursor::order() {
 
 void TestRecordCursor::setIndexKeepsTheCurrentRecord() {
     TempDatabase made;
-    addRecords(*made.db(), Schema::stock(), {"M1", "B2", "Z3", "A4"});
+    addRecords(*made.db(), Schema::stock(), {u"M1"_s, u"B2"_s, u"Z3"_s, u"A4"_s});
     RecordCursor cursor(made.db(), Schema::stock());
     cursor.refresh();
     cursor.moveNext();
     cursor.setIndex(QStringLiteral("StockRef"));
     QCOMPARE(cursor.value(stockRef), QStringLiteral("B2"));
     cursor.moveNext();
-    QCOMPARE(walk(cursor), (QStringList{"M1#1", "Z3#3"}));
+    QCOMPARE(walk(cursor), (QStringList{u"M1#1"_s, u"Z3#3"_s}));
 }
 
 void TestRecordCursor::eofOnEmptyTableAndPastTheEnd() {
@@ -176,7 +176,7 @@ void TestRecordCursor::eofOnEmptyTableAndPastTheEnd() {
     cursor.flush();
     QCOMPARE(count(*made.db(), QStringLiteral("Stock")), 0);
 
-    addRecords(*made.db(), Schema::stock(), {"K1"});
+    addRecords(*made.db(), Schema::stock(), {u"K1"_s});
     cursor.refresh();
     QVERIFY(!cursor.eof());
     cursor.moveNext();
@@ -213,7 +213,7 @@ void TestRecordCursor::seek() {
     QFETCH(QString, found);
 
     TempDatabase made;
-    addRecords(*made.db(), Schema::stock(), {"K1000", "Ä100", "b7", "K100"});
+    addRecords(*made.db(), Schema::stock(), {u"K1000"_s, u"Ä100"_s, u"b7"_s, u"K100"_s});
     RecordCursor cursor(made.db(), Schema::stock());
     cursor.refresh();
     cursor.setIndex(QStringLiteral("StockRef"));
@@ -226,7 +226,8 @@ void TestRecordCursor::seek() {
 void TestRecordCursor::seekThenWalkFollowsKeyOrder() {
     // The ledger of one item: seek its first line, step on while the key stays the same.
     TempDatabase made;
-    addRecords(*made.db(), Schema::stockTransactions(), {"K2", "K1", "A1", "k1", "K1", "K10"});
+    addRecords(*made.db(), Schema::stockTransactions(),
+               {u"K2"_s, u"K1"_s, u"A1"_s, u"k1"_s, u"K1"_s, u"K10"_s});
     RecordCursor cursor(made.db(), Schema::stockTransactions());
     cursor.refresh();
     cursor.setIndex(QStringLiteral("StockID"));
@@ -237,7 +238,7 @@ void TestRecordCursor::seekThenWalkFollowsKeyOrder() {
         lines.append(cursor.value(QStringLiteral("Comment")));
         cursor.moveNext();
     }
-    QCOMPARE(lines, (QStringList{"line 2", "line 4", "line 5"}));
+    QCOMPARE(lines, (QStringList{u"line 2"_s, u"line 4"_s, u"line 5"_s}));
     QCOMPARE(cursor.value(QStringLiteral("StockId")), QStringLiteral("K10"));
 }
 
@@ -284,7 +285,7 @@ void act(RecordCursor& cursor, const QString& action, const QString& seekKey) {
 void TestRecordCursor::writeBack() {
     QFETCH(QString, action);
     TempDatabase made;
-    addRecords(*made.db(), Schema::stock(), {"K1", "K2"});
+    addRecords(*made.db(), Schema::stock(), {u"K1"_s, u"K2"_s});
     const auto other = made.openAnother();
     RecordCursor cursor(made.db(), Schema::stock());
     cursor.refresh();
@@ -307,7 +308,7 @@ void TestRecordCursor::writeBackOfNewRecord_data() {
 void TestRecordCursor::writeBackOfNewRecord() {
     QFETCH(QString, action);
     TempDatabase made;
-    addRecords(*made.db(), Schema::stock(), {"K1"});
+    addRecords(*made.db(), Schema::stock(), {u"K1"_s});
     const auto other = made.openAnother();
     RecordCursor cursor(made.db(), Schema::stock());
     cursor.refresh();
@@ -335,7 +336,7 @@ void TestRecordCursor::writeBackOfNewRecord() {
 
 void TestRecordCursor::twoConnectionsSeeEachOthersSavedChanges() {
     TempDatabase made;
-    addRecords(*made.db(), Schema::stock(), {"K1", "K2", "K3"});
+    addRecords(*made.db(), Schema::stock(), {u"K1"_s, u"K2"_s, u"K3"_s});
     const auto second = made.openAnother();
     RecordCursor mine(made.db(), Schema::stock());
     RecordCursor theirs(second, Schema::stock());
@@ -359,12 +360,12 @@ void TestRecordCursor::twoConnectionsSeeEachOthersSavedChanges() {
     QCOMPARE(mine.value(stockRef), QStringLiteral("K0"));
     theirs.remove();
     mine.refresh();
-    QCOMPARE(walk(mine), (QStringList{"K1#1", "K2#2", "K3#3"}));
+    QCOMPARE(walk(mine), (QStringList{u"K1#1"_s, u"K2#2"_s, u"K3#3"_s}));
 }
 
 void TestRecordCursor::removeDeletesAndMoveNextGoesOn() {
     TempDatabase made;
-    addRecords(*made.db(), Schema::stock(), {"K1", "K2", "K3"});
+    addRecords(*made.db(), Schema::stock(), {u"K1"_s, u"K2"_s, u"K3"_s});
     const auto other = made.openAnother();
     RecordCursor cursor(made.db(), Schema::stock());
     cursor.refresh();
@@ -435,7 +436,7 @@ void TestRecordCursor::duplicateIsRefused() {
 
 void TestRecordCursor::updateWritesOnlyChangedColumns() {
     TempDatabase made;
-    addRecords(*made.db(), Schema::stock(), {"K1"});
+    addRecords(*made.db(), Schema::stock(), {u"K1"_s});
     const auto other = made.openAnother();
     RecordCursor cursor(made.db(), Schema::stock());
     cursor.refresh();
@@ -459,7 +460,7 @@ void TestRecordCursor::updateWritesOnlyChangedColumns() {
 
 void TestRecordCursor::updateOfRecordDeletedElsewhereIsNoError() {
     TempDatabase made;
-    addRecords(*made.db(), Schema::stock(), {"K1", "K2"});
+    addRecords(*made.db(), Schema::stock(), {u"K1"_s, u"K2"_s});
     const auto other = made.openAnother();
     RecordCursor cursor(made.db(), Schema::stock());
     cursor.refresh();
@@ -555,7 +556,7 @@ void TestRecordCursor::numbersTyped() {
     QFETCH(double, stored);
 
     TempDatabase made;
-    addRecords(*made.db(), Schema::stock(), {"K1"});
+    addRecords(*made.db(), Schema::stock(), {u"K1"_s});
     RecordCursor cursor(made.db(), Schema::stock());
     cursor.refresh();
     cursor.setValue(QStringLiteral("StockQuantity"), typed);
@@ -597,7 +598,7 @@ void TestRecordCursor::numbersStored() {
 
 void TestRecordCursor::changedIsEmitted() {
     TempDatabase made;
-    addRecords(*made.db(), Schema::stock(), {"K1", "K2"});
+    addRecords(*made.db(), Schema::stock(), {u"K1"_s, u"K2"_s});
     RecordCursor cursor(made.db(), Schema::stock());
     QSignalSpy spy(&cursor, &RecordCursor::changed);
     const auto emitted = [&spy](const std::function<void()>& step) {

@@ -4,6 +4,8 @@
 #include "utilities/AboutBox.h"
 #include "utilities/UtilityWindows.h"
 
+using namespace Qt::StringLiterals;
+
 class AboutBoxTest : public QObject {
     Q_OBJECT
 
@@ -12,25 +14,22 @@ private slots:
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
-        QTest::newRow("no title line") << QStringList{"MajorVer=1", "MinorVer=2"} << ""
-                                       << "MajorVer=1\n\rMinorVer=2\n\r";
+        QTest::newRow("no title line")
+            << QStringList{u"MajorVer=1"_s, u"MinorVer=2"_s} << u""_s << u"MajorVer=1\n\rMinorVer=2\n\r"_s;
         QTest::newRow("two title lines, the last wins")
-            << QStringList{"Title=\"First\"", "MajorVer=1", "Title=\"Second\""}
-            << "This Software Title=\"Second\""
-            << "MajorVer=1\n\r";
+            << QStringList{u"Title=\"First\""_s, u"MajorVer=1"_s, u"Title=\"Second\""_s}
+            << u"This Software Title=\"Second\""_s << u"MajorVer=1\n\r"_s;
         QTest::newRow("title anywhere in a line")
-            << QStringList{"x=SubTitle of it"} << "This Software x=SubTitle of it"
-            << "";
+            << QStringList{u"x=SubTitle of it"_s} << u"This Software x=SubTitle of it"_s << u""_s;
         QTest::newRow("two keys in one line, appended twice")
-            << QStringList{"VersionComments=see MajorVer"} << ""
-            << "VersionComments=see MajorVer\n\rVersionComments=see MajorVer\n\r";
-        QTest::newRow("no key") << QStringList{"Type=Exe", "Startup=\"Main\""} << ""
-                                << "";
+            << QStringList{u"VersionComments=see MajorVer"_s} << u""_s
+            << u"VersionComments=see MajorVer\n\rVersionComments=see MajorVer\n\r"_s;
+        QTest::newRow("no key") << QStringList{u"Type=Exe"_s, u"Startup=\"Main\""_s} << u""_s << u""_s;
         QTest::newRow("file order kept, other lines skipped")
-            << QStringList{"VersionProductName=\"IC\"", "Type=Exe", "MajorVer=3", "AutoIncrementVer=0"} << ""
-            << "VersionProductName=\"IC\"\n\rMajorVer=3\n\r";
-        QTest::newRow("case-sensitive") << QStringList{"title=x", "majorver=1"} << ""
-                                        << "";
+            << QStringList{u"VersionProductName=\"IC\""_s, u"Type=Exe"_s, u"MajorVer=3"_s,
+                           u"AutoIncrementVer=0"_s}
+            << u""_s << u"VersionProductName=\"IC\"\n\rMajorVer=3\n\r"_s;
+        QTest::newRow("case-sensitive") << QStringList{u"title=x"_s, u"majorver=1"_s} << u""_s << u""_s;
         QTest::newRow("empty file") << QStringList{} << ""
                                     << "";
     }

@@ -184,7 +184,7 @@ private slots:
         for (const RepairProblem& problem : result.problems)
             QCOMPARE(problem.number, 11);
         QVERIFY2(texts[texts.size() - 2].contains(QStringLiteral("The database is damaged: ")),
-                 qPrintable(texts.join('\n')));
+                 qPrintable(texts.join(u'\n')));
         QVERIFY2(texts.last().contains(QDir::toNativeSeparators(result.backupPath)),
                  qPrintable(texts.last()));
         QCOMPARE(fileBytes(location), damaged);
