@@ -5,6 +5,7 @@
 #include "program/WindowCatalogue.h"
 #include "shell/MainWindow.h"
 #include "shell/QtPrompter.h"
+#include "shell/WindowRegistry.h"
 #include "shell/Workstation.h"
 
 namespace {

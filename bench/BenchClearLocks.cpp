@@ -13,6 +13,7 @@
 #include "store/Database.h"
 #include "store/LockClearing.h"
 #include "store/Schema.h"
+#include "store/engines/Databases.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ void benchClearLocks(BenchContext& ctx) {
         ctx.notes.append(QStringLiteral("clear_locks_110k: the sample database could not be copied"));
         return;
     }
-    const auto db = Database::open(database);
+    const auto db = Databases::open(DatabaseLocation::file(database));
     const int records = ctx.counts.items + ctx.counts.vendors;
 
     QList<double> ours;

@@ -18,8 +18,9 @@
 #include "shell/TextFile.h"
 #include "shell/Workstation.h"
 #include "stock/StockRecordWindow.h"
-#include "stock/StockWindow.h"
+#include "stock/StockRegistration.h"
 #include "store/Database.h"
+#include "store/engines/Databases.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ Figure addFindFigure(BenchContext& ctx, StockStation& station, const QString& da
     // Add Find writes the lock it takes (one committed transaction): what one committed write of
     // a lock costs on this disk, through the engine alone, says how much of the figure is the
     // disk's own.
-    const auto db = Database::open(database);
+    const auto db = Databases::open(DatabaseLocation::file(database));
     const Timing commit = measure(
         51,
         [&] {

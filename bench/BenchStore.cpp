@@ -6,6 +6,7 @@
 #include "store/Database.h"
 #include "store/RecordCursor.h"
 #include "store/Schema.h"
+#include "store/engines/Databases.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ Figure seekFigure(BenchContext& ctx, const std::shared_ptr<Database>& db) {
 } // namespace
 
 void benchStore(BenchContext& ctx) {
-    const auto db = Database::open(ctx.database);
+    const auto db = Databases::open(DatabaseLocation::file(ctx.database));
     ctx.add(walkFigure(ctx, db));
     ctx.add(seekFigure(ctx, db));
 }

@@ -13,6 +13,7 @@
 #include "shell/TextFile.h"
 #include "shell/Workstation.h"
 #include "store/Database.h"
+#include "store/engines/Databases.h"
 #include "vendors/VendorsRegistration.h"
 #include "vendors/VendorsWindow.h"
 
@@ -39,7 +40,7 @@ struct BenchStation {
 Figure openFigure(BenchContext& ctx, const QString& name, int vendors) {
     // A database of its own with only vendors: the window reads nothing else.
     const QString database = QDir(ctx.folder).filePath(name + QStringLiteral(".db"));
-    SampleData::fill(*Database::create(database), {0, vendors, 0});
+    SampleData::fill(*Databases::create(DatabaseLocation::file(database)), {0, vendors, 0});
     BenchStation station(QDir(ctx.folder).filePath(name), database);
 
     QList<double> samples;

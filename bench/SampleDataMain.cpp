@@ -11,6 +11,7 @@
 #include "SampleData.h"
 #include "store/Database.h"
 #include "store/StoreError.h"
+#include "store/engines/Databases.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
     timer.start();
     bool created = false;
     try {
-        const auto db = Database::create(path);
+        const auto db = Databases::create(DatabaseLocation::file(path));
         created = true;
         SampleData::fill(*db, counts);
     } catch (const std::exception& e) {

@@ -24,6 +24,7 @@
 #include "SampleData.h"
 #include "store/Database.h"
 #include "store/StoreError.h"
+#include "store/engines/Databases.h"
 
 void benchStore(BenchContext& ctx);
 void benchVendors(BenchContext& ctx);
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
     try {
         QElapsedTimer timer;
         timer.start();
-        SampleData::fill(*Database::create(ctx.database), ctx.counts);
+        SampleData::fill(*Databases::create(DatabaseLocation::file(ctx.database)), ctx.counts);
         ctx.notes.append(QStringLiteral("sample data: %1 items, %2 vendors, %3 lines, made in %4 s")
                              .arg(ctx.counts.items)
                              .arg(ctx.counts.vendors)

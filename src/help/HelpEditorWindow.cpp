@@ -13,6 +13,7 @@
 #include "shell/HelpTopic.h"
 #include "shell/Prompter.h"
 #include "shell/TextFile.h"
+#include "shell/WindowNames.h"
 #include "shell/Workstation.h"
 
 namespace {
@@ -33,7 +34,7 @@ HelpEditorWindow::HelpEditorWindow(Workstation& ws, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       ws_(ws), text_(new QPlainTextEdit(this)), save_(new QPushButton(QStringLiteral("Save"), this)),
       currentFile_(new QLabel(this)) {
-    setObjectName(QString::fromLatin1(windowName));
+    setObjectName(WindowNames::helpEditor);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(captionBase);
 
@@ -106,12 +107,4 @@ void HelpEditorWindow::save() {
     }
     setWindowTitle(captionBase + QLatin1Char(' ') + path + QStringLiteral(" - Saved ") +
                    HelpEditorText::clockText(clock_()));
-}
-
-void registerHelpEditor(WindowRegistry& registry) {
-    registry.add(QString::fromLatin1(HelpEditorWindow::windowName), [](Workstation& ws) -> QWidget* {
-        auto* window = new HelpEditorWindow(ws);
-        window->load();
-        return window;
-    });
 }

@@ -18,7 +18,6 @@ class Workstation;
 class HelpEditorWindow : public QWidget {
     Q_OBJECT
 public:
-    static constexpr auto windowName = "VERezedIrarUvuz";
     static constexpr auto shippedHelp = ":/shipped/VORivodUrer.txt";
 
     explicit HelpEditorWindow(Workstation& ws, QWidget* parent = nullptr);
@@ -41,6 +40,3 @@ private:
     QLabel* currentFile_;
     std::function<QTime()> clock_ = [] { return QTime::currentTime(); };
 };
-
-// Registers the help editor under its window name.
-void registerHelpEditor(WindowRegistry& registry);

@@ -8,6 +8,7 @@
 #include "shell/HelpTopic.h"
 #include "shell/Prompter.h"
 #include "shell/TextFile.h"
+#include "shell/WindowNames.h"
 #include "shell/Workstation.h"
 
 namespace {
@@ -40,7 +41,7 @@ HelpViewer* HelpViewer::open(Workstation& ws) {
 HelpViewer::HelpViewer(const QStringList& lines, const QString& marker)
     : QWidget(nullptr,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
-    setObjectName(QString::fromLatin1(HelpTopic::viewerName));
+    setObjectName(WindowNames::helpViewer);
     setWindowTitle(QStringLiteral("Inventory Control Help"));
 
     lstHelp_ = new QListWidget(this);

@@ -5,6 +5,8 @@
 
 #include "shell/Prompter.h"
 #include "shell/TextFile.h"
+#include "shell/WindowNames.h"
+#include "shell/WindowRegistry.h"
 #include "shell/Workstation.h"
 
 namespace HelpTopic {
@@ -16,7 +18,7 @@ void show(Workstation& ws, const QString& marker) {
             QStringLiteral("The help topic could not be handed to the help window.\n%1").arg(error),
             Prompter::OkExclamation);
     // The help text is worth showing even when its topic could not be handed over.
-    ws.windows().show(QString::fromLatin1(viewerName));
+    ws.windows().show(WindowNames::helpViewer);
 }
 
 } // namespace HelpTopic

@@ -9,7 +9,6 @@ namespace HelpTopic {
 
 inline constexpr auto handOffFileName = "HelpModuleItem.ini";
 inline constexpr auto helpFileName = "VORivodUrer.txt";
-inline constexpr auto viewerName = "VORivodUrer";
 
 // Writes the topic marker ("** Stock Record **") to HelpModuleItem.ini in the program folder
 // and opens the help viewer, or brings it forward when it is open already. A hand-off file

@@ -39,15 +39,15 @@ int compareLines(QStringView a, QStringView b, qsizetype from) {
 
 // The first eight code units, folded, packed so that comparing the numbers compares those
 // units: most lines are told apart by these alone, without reading their texts.
-void KeyedListModel::placeOf(Line& line) {
-    line.head = 0;
-    line.tail = 0;
+KeyedListModel::Line KeyedListModel::lineOf(ListEntry&& entry) {
+    Line line{std::move(entry.text), std::move(entry.key)};
     quint64* parts[] = {&line.head, &line.tail};
     for (int i = 0; i < headUnits; ++i) {
         const char16_t unit = i < line.text.size() ? folded(line.text.at(i)) : 0;
         quint64& part = *parts[i / 4];
         part = (part << 16) | unit;
     }
+    return line;
 }
 
 bool KeyedListModel::before(const Line& a, const Line& b) {
@@ -58,9 +58,12 @@ bool KeyedListModel::before(const Line& a, const Line& b) {
     return compareLines(a.text, b.text, headUnits) < 0;
 }
 
-void KeyedListModel::setLines(QList<Line> lines) {
-    for (Line& line : lines)
-        placeOf(line);
+void KeyedListModel::setEntries(QList<ListEntry> entries) {
+    QList<Line> lines;
+    lines.reserve(entries.size());
+    for (ListEntry& entry : entries)
+        lines.append(lineOf(std::move(entry)));
+    entries.clear();
     std::sort(lines.begin(), lines.end(), before);
 
     beginResetModel();
@@ -68,8 +71,8 @@ void KeyedListModel::setLines(QList<Line> lines) {
     endResetModel();
 }
 
-int KeyedListModel::addLine(Line line) {
-    placeOf(line);
+int KeyedListModel::addEntry(ListEntry entry) {
+    Line line = lineOf(std::move(entry));
     const auto place = std::upper_bound(lines_.begin(), lines_.end(), line, before);
     const int row = int(place - lines_.begin());
     beginInsertRows({}, row, row);

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include "store/ListEntries.h"
+
 // The lines of a sorted selection list (the stock list, a vendor combo): each line shows its
 // text and keeps the key of its record beside it (Qt::UserRole), so choosing a line opens
 // exactly that record whatever characters its text holds.
@@ -16,22 +18,13 @@ class KeyedListModel : public QAbstractListModel {
 public:
     static constexpr int KeyRole = Qt::UserRole;
 
-    struct Line {
-        QString text;
-        QString key;
-        // Where the line sorts: its first eight code units, case folded. The model fills
-        // these in when the line is added.
-        quint64 head = 0;
-        quint64 tail = 0;
-    };
-
     using QAbstractListModel::QAbstractListModel;
 
     // Replaces every line.
-    void setLines(QList<Line> lines);
+    void setEntries(QList<ListEntry> entries);
     // Adds one line in its sorted place; returns its row.
-    int addLine(Line line);
-    void clear() { setLines({}); }
+    int addEntry(ListEntry entry);
+    void clear() { setEntries({}); }
 
     const QString& text(int row) const { return lines_.at(row).text; }
     const QString& key(int row) const { return lines_.at(row).key; }
@@ -42,7 +35,14 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
-    static void placeOf(Line& line);
+    struct Line {
+        QString text;
+        QString key;
+        // Where the line sorts: its first eight code units, case folded.
+        quint64 head = 0;
+        quint64 tail = 0;
+    };
+    static Line lineOf(ListEntry&& entry);
     static bool before(const Line& a, const Line& b);
 
     QList<Line> lines_;

@@ -8,20 +8,14 @@
 #include <exception>
 
 #include "shell/Prompter.h"
+#include "shell/WindowNames.h"
+#include "shell/WindowRegistry.h"
 #include "shell/Workstation.h"
 #include "store/StoreError.h"
 
-namespace {
-
-const QString vendorsWindow = QStringLiteral("DIVurazer");
-const QString stockWindow = QStringLiteral("DOZazor");
-const QString transactionsWindow = QStringLiteral("DERevavOvezadazivov");
-
-} // namespace
-
 MainWindow::MainWindow(Workstation& ws, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ws_(ws) {
-    setObjectName(QStringLiteral("RAZizi"));
+    setObjectName(WindowNames::mainMenu);
     setWindowTitle(QStringLiteral("Inventory Control "));
 
     // The program folder, kept for the whole run; never seen.
@@ -40,9 +34,9 @@ MainWindow::MainWindow(Workstation& ws, QWidget* parent)
     mnuDERevavOvezadazivov_ =
         addEntry(bar, QStringLiteral("mnuDERevavOvezadazivov"), QStringLiteral("Transactions"));
     connect(mnuSuppliers_, &QAction::triggered, this, &MainWindow::chooseVendors);
-    connect(mnuDOZazor_, &QAction::triggered, this, [this] { chooseStockWindow(stockWindow); });
+    connect(mnuDOZazor_, &QAction::triggered, this, [this] { chooseStockWindow(WindowNames::stockRecord); });
     connect(mnuDERevavOvezadazivov_, &QAction::triggered, this,
-            [this] { chooseStockWindow(transactionsWindow); });
+            [this] { chooseStockWindow(WindowNames::stockTransactions); });
 
     QMenu* utilities = bar->addMenu(QStringLiteral("Utilities"));
     utilities->setObjectName(QStringLiteral("mnuUtilities"));
@@ -50,18 +44,18 @@ MainWindow::MainWindow(Workstation& ws, QWidget* parent)
     struct UtilityEntry {
         const char* objectName;
         const char* caption;
-        const char* window;
+        QLatin1StringView window;
     };
     const UtilityEntry utilityEntries[] = {
-        {"mnuAbout", "About", "About"},
-        {"mnuRepairDataBase", "Repair Database", "DEVadovEduzudazAreriv"},
-        {"mnuHelpEdit", "Edit Help", "VERezedIrarUvuz"},
-        {"mnuSetDEZezuzOdoridizeDaza", "Set DOZazor Database Path", "DurEVEvozevudAviv"},
-        {"mnuDatabaseLock", "Set Database Lock Characters", "DevADAzozuredUrivOvezir"},
-        {"mnuClearDatabaseLocks", "Clear Database Locks", "ZEDovurUvezuZadov"},
+        {"mnuAbout", "About", WindowNames::about},
+        {"mnuRepairDataBase", "Repair Database", WindowNames::repair},
+        {"mnuHelpEdit", "Edit Help", WindowNames::helpEditor},
+        {"mnuSetDEZezuzOdoridizeDaza", "Set DOZazor Database Path", WindowNames::databasePath},
+        {"mnuDatabaseLock", "Set Database Lock Characters", WindowNames::lockCharacters},
+        {"mnuClearDatabaseLocks", "Clear Database Locks", WindowNames::clearLocks},
     };
     for (const UtilityEntry& entry : utilityEntries) {
-        const QString window = QString::fromLatin1(entry.window);
+        const QString window = entry.window;
         QAction* action =
             addEntry(utilities, QString::fromLatin1(entry.objectName), QString::fromLatin1(entry.caption));
         connect(action, &QAction::triggered, this, [this, window] { showWindow(window); });
@@ -89,18 +83,19 @@ QAction* MainWindow::addEntry(QWidget* menu, const QString& objectName, const QS
 
 void MainWindow::refreshEntries() {
     const WindowRegistry& windows = ws_.windows();
-    mnuSuppliers_->setEnabled(ws_.menu().vendorsEnabled() && windows.has(vendorsWindow));
-    mnuDOZazor_->setEnabled(ws_.menu().stockEnabled() && windows.has(stockWindow));
-    mnuDERevavOvezadazivov_->setEnabled(ws_.menu().stockEnabled() && windows.has(transactionsWindow));
+    mnuSuppliers_->setEnabled(ws_.menu().vendorsEnabled() && windows.has(WindowNames::vendors));
+    mnuDOZazor_->setEnabled(ws_.menu().stockEnabled() && windows.has(WindowNames::stockRecord));
+    mnuDERevavOvezadazivov_->setEnabled(ws_.menu().stockEnabled() &&
+                                        windows.has(WindowNames::stockTransactions));
     for (const auto& [action, window] : std::as_const(windowEntries_))
         action->setEnabled(windows.has(window));
 }
 
 void MainWindow::chooseVendors() {
     ws_.menu().setVendorsEnabled(false);
-    showWindow(vendorsWindow);
+    showWindow(WindowNames::vendors);
     // A window that refused to open has put the entry back already; make sure of it.
-    if (!ws_.windows().find(vendorsWindow))
+    if (!ws_.windows().find(WindowNames::vendors))
         ws_.menu().setVendorsEnabled(true);
 }
 

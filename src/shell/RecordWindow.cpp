@@ -15,9 +15,12 @@ QString RecordWindow::refusedMessage(const QString& holder) {
     return QStringLiteral("Record In Use by ") + holder + QStringLiteral(" Please try Later ");
 }
 
-RecordWindow::RecordWindow(Workstation& ws, Kind kind, QWidget* parent)
+RecordWindow::RecordWindow(Workstation& ws, Rules rules, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ws_(ws),
-      kind_(std::move(kind)), notice_(new NoDataNotice(this)) {}
+      rules_(std::move(rules)) {
+    if (rules_.hasNoDataNotice)
+        notice_ = new NoDataNotice(this);
+}
 
 RecordWindow::~RecordWindow() = default;
 
@@ -33,28 +36,22 @@ bool RecordWindow::load() {
         return false;
     }
     try {
-        locks_ = std::make_unique<RecordLocks>(db_, kind_.keyIndex, *lockCharacters);
-        main_ = new RecordCursor(db_, locks_->table(), this);
-        main_->setIndex(kind_.keyIndex);
+        lookup_ = std::make_unique<RecordLookup>(db_, rules_.keyIndex, *lockCharacters, rules_.missing, this);
         openCursors();
         fillLists();
-        switch (scanForFree(RecordLocks::Order::Table)) {
-        case Scan::Opened:
-            return true;
-        case Scan::Empty:
-            notice_->show();
-            notice_->raise();
-            return true;
-        case Scan::AllInUse:
-            ws_.prompter().message(allInUseMessage(), kind_.allInUseButtons, QStringLiteral("Continue"));
+        const RecordLookup::Scan scan = lookup_->openFirstFree();
+        if (scan == RecordLookup::Scan::AllInUse) {
+            ws_.prompter().message(allInUseMessage(), rules_.allInUseButtons, QStringLiteral("Continue"));
             enableMenuEntries();
             return false;
         }
+        showScan(scan);
+        return true;
     } catch (const StoreError& e) {
         ws_.prompter().message(e.message(), Prompter::OkExclamation);
-        if (locks_) {
+        if (lookup_) {
             try {
-                locks_->release();
+                lookup_->close();
             } catch (const StoreError&) {
                 // Already reported: the engine that failed above fails here too.
             }
@@ -65,64 +62,64 @@ bool RecordWindow::load() {
 }
 
 bool RecordWindow::hasRecordOnView() const {
-    return main_ != nullptr && !main_->eof();
+    return lookup_ && lookup_->hasRecordOnView();
 }
 
 QString RecordWindow::keyOnView() const {
-    return hasRecordOnView() ? main_->value(locks_->keyColumn()) : QString();
+    return lookup_ ? lookup_->keyOnView() : QString();
+}
+
+void RecordWindow::showNoDataNotice(bool shown) {
+    if (!notice_)
+        return;
+    notice_->setVisible(shown);
+    if (shown)
+        notice_->raise();
 }
 
 void RecordWindow::openRecord(const QString& key) {
-    if (!key.isEmpty()) {
-        lookedUp_ = true;
-        // Edits of the record on view are saved while it is still held.
-        main_->flush();
-        RecordLocks::Result result = locks_->take(key);
-        if (result.outcome == RecordLocks::Outcome::Missing && kind_.createsMissing)
-            result = locks_->create(key);
-        switch (result.outcome) {
-        case RecordLocks::Outcome::Held:
-            ws_.prompter().message(refusedMessage(result.holder), kind_.refusedButtons,
-                                   QStringLiteral("Record Lock"));
-            return;
-        case RecordLocks::Outcome::Missing:
-            missingRecord(key);
-            return;
-        case RecordLocks::Outcome::Taken:
-        case RecordLocks::Outcome::Created:
-            bringOnView(key, result.outcome == RecordLocks::Outcome::Created);
-            break;
-        }
-    }
+    if (!key.isEmpty())
+        showOutcome(key, lookup_->open(key));
     if (hasRecordOnView())
-        notice_->hide();
+        showNoDataNotice(false);
 }
 
-// The record of `key` is held: moves the main cursor onto it. False when it was deleted in
-// the moment since it was taken (its lock went with it): nothing is on view then.
-bool RecordWindow::bringOnView(const QString& key, bool created) {
-    lookedUp_ = true;
-    if (!main_->seek(key)) {
-        locks_->forget();
+void RecordWindow::showOutcome(const QString& key, const RecordLookup::Result& result) {
+    switch (result.outcome) {
+    case RecordLookup::Outcome::Taken:
+    case RecordLookup::Outcome::Created:
+        recordShown(result.outcome == RecordLookup::Outcome::Created);
+        break;
+    case RecordLookup::Outcome::Held:
+        showRefused(result.holder);
+        break;
+    case RecordLookup::Outcome::Missing:
+        missingRecord(key);
+        break;
+    case RecordLookup::Outcome::Gone:
         nothingShown();
-        return false;
+        break;
     }
-    recordShown(created);
-    return true;
 }
 
-RecordWindow::Scan RecordWindow::scanForFree(RecordLocks::Order order) {
-    main_->flush();
-    for (;;) {
-        const std::optional<QString> key = locks_->firstFree(order);
-        if (!key)
-            return locks_->hasRecords() ? Scan::AllInUse : Scan::Empty;
-        const RecordLocks::Result result = locks_->take(*key);
-        if (result.outcome == RecordLocks::Outcome::Taken && bringOnView(*key, false)) {
-            notice_->hide();
-            return Scan::Opened;
-        }
-        // Another workstation took or deleted it in the meantime: look again.
+void RecordWindow::showRefused(const QString& holder) {
+    ws_.prompter().message(refusedMessage(holder), rules_.refusedButtons, QStringLiteral("Record Lock"));
+}
+
+void RecordWindow::showScan(RecordLookup::Scan scan) {
+    switch (scan) {
+    case RecordLookup::Scan::Opened:
+        recordShown(false);
+        showNoDataNotice(false);
+        break;
+    case RecordLookup::Scan::Empty:
+        nothingShown();
+        showNoDataNotice(true);
+        break;
+    case RecordLookup::Scan::AllInUse:
+        nothingShown();
+        closeAllInUse();
+        break;
     }
 }
 
@@ -131,57 +128,32 @@ void RecordWindow::deleteRecordOnView() {
         const int answer =
             ws_.prompter().message(deleteQuestion(), Prompter::OkCancel, QStringLiteral("Delete Record"));
         if (answer == Prompter::OkPressed) {
-            main_->remove(); // its lock goes with it
-            locks_->forget();
+            lookup_->removeOnView();
             nothingShown();
         }
         // Cancel: the record stays held until the scan moves on; the scan counts it as free,
         // so it is released when another record is opened, and kept when it is the first.
     }
-    switch (scanForFree(lookedUp_ ? RecordLocks::Order::Key : RecordLocks::Order::Table)) {
-    case Scan::Opened:
-        break;
-    case Scan::Empty:
-        notice_->show();
-        notice_->raise();
-        break;
-    case Scan::AllInUse:
-        closeAllInUse();
-        break;
-    }
+    showScan(lookup_->openFirstFree());
 }
 
 void RecordWindow::reopenAfterRefresh(const QString& key) {
-    main_->flush();
-    if (key.isEmpty())
-        return;
-    lookedUp_ = true;
-    const RecordLocks::Result result = locks_->take(key);
-    switch (result.outcome) {
-    case RecordLocks::Outcome::Taken:
-    case RecordLocks::Outcome::Created:
-        bringOnView(key, false);
-        break;
-    case RecordLocks::Outcome::Held:
-        // All locks were cleared and another workstation took the record meanwhile.
-        ws_.prompter().message(refusedMessage(result.holder), kind_.refusedButtons,
-                               QStringLiteral("Record Lock"));
-        break;
-    case RecordLocks::Outcome::Missing:
-        // Deleted by another workstation: not brought back to life.
-        main_->seek(key); // finds nothing: no record is current
-        locks_->forget();
-        nothingShown();
-        break;
-    }
+    const RecordLookup::Result result = lookup_->reopen(key);
+    if (!key.isEmpty())
+        showOutcome(key, result);
 }
 
 void RecordWindow::writePending() {
-    main_->flush();
+    mainCursor().flush();
+}
+
+void RecordWindow::leaveRecordOnView() {
+    lookup_->leave();
+    nothingShown();
 }
 
 void RecordWindow::closeAllInUse() {
-    ws_.prompter().message(allInUseMessage(), kind_.allInUseButtons, QStringLiteral("Continue"));
+    ws_.prompter().message(allInUseMessage(), rules_.allInUseButtons, QStringLiteral("Continue"));
     runCloseSteps();
     close();
 }
@@ -200,28 +172,17 @@ void RecordWindow::runCloseSteps() {
     // The field being edited is left first, so its check runs before its text is saved.
     if (QWidget* focused = focusWidget())
         focused->clearFocus();
-    if (!main_ || !locks_)
+    if (!lookup_)
         return;
-
-    QString failure;
     try {
-        main_->flush();
+        lookup_->close();
     } catch (const StoreError& e) {
-        failure = e.message();
+        ws_.prompter().message(e.message(), Prompter::OkExclamation);
     }
-    try {
-        locks_->release();
-    } catch (const StoreError& e) {
-        if (failure.isEmpty())
-            failure = e.message();
-        locks_->forget();
-    }
-    if (!failure.isEmpty())
-        ws_.prompter().message(failure, Prompter::OkExclamation);
 }
 
 void RecordWindow::enableMenuEntries() {
-    if (kind_.entries == MenuEntries::Vendors)
+    if (rules_.entries == MenuEntries::Vendors)
         ws_.menu().setVendorsEnabled(true);
     else
         ws_.menu().setStockEnabled(true);
@@ -239,12 +200,6 @@ void RecordWindow::handle(const std::function<void()>& work) {
 // After a failure: a cursor that failed has no current record. Then nothing is on view, and
 // the lock this window still holds is let go.
 void RecordWindow::recover() {
-    if (!main_ || !locks_ || !main_->eof())
-        return;
-    try {
-        locks_->release();
-    } catch (const StoreError&) {
-        locks_->forget(); // the engine is failing: the lock stays until locks are cleared
-    }
-    nothingShown();
+    if (lookup_ && lookup_->recover())
+        nothingShown();
 }

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "store/RecordLocks.h"
+#include "store/RecordLookup.h"
 
 class Database;
 class NoDataNotice;
@@ -13,34 +13,31 @@ class RecordCursor;
 class Workstation;
 
 // What the record windows (Stock Record, Vendors, Stock Transactions) share: the window that
-// shows one record of a locked table at a time, and holds the lock of exactly that record.
-//
-// Invariant between user actions: the record on view (the main cursor's current record) is
-// locked by this workstation, or nothing is on view and nothing is held.
+// shows one record of a locked table at a time, and holds the lock of exactly that record. The
+// lock protocol itself is the store's RecordLookup; this class adds what the user sees: the
+// messages, the no-data notice, the menu entries and the handling of failures.
 //
 // A subclass builds its controls in its constructor, then its factory calls load():
 //
 //     return RecordWindow::openLoaded<StockRecordWindow>(ws);  // nullptr: closed itself, never shown
 //
 // load() runs the load step: the lock characters (asked for when RURadi.ini has none), the
-// database of VUDavarUdo.ini, the main cursor and the locks, the subclass's openCursors() and
+// database of VUDavarUdo.ini, the lookup and its main cursor, the subclass's openCursors() and
 // fillLists(), then the first free record scan in the table's own order. An empty table opens
-// with nothing on view and the no-data notice shown. When every record is held elsewhere the
-// window shows "All records currently in use please try later" (titled "Continue") and closes.
+// with nothing on view (and the no-data notice shown, for a window that has one). When every
+// record is held elsewhere the window shows "All records currently in use please try later"
+// (titled "Continue") and closes.
 //
-// Every change of the record on view goes through openRecord(key), the window's lookup:
-//   - an empty key changes nothing;
-//   - pending edits of the record on view are written first, while it is still held;
-//   - the record of `key` is taken in one step; only then is the record left released, so the
-//     record on view is never left unlocked (asking for the record on view keeps it held);
-//   - held elsewhere: "Record In Use by <holder> Please try Later " (titled "Record Lock"),
-//     and the window keeps its record and its lock;
-//   - missing: created already locked (createsMissing), or missingRecord() is called;
-//   - found or created: the main cursor seeks it and recordShown() fills in the rest.
+// Every change of the record on view goes through openRecord(key), the window's lookup
+// (RecordLookup::open): an empty key changes nothing; held elsewhere shows "Record In Use by
+// <holder> Please try Later " (titled "Record Lock") and the window keeps its record and lock;
+// a missing key is created already locked, or missingRecord() is called; the record reached
+// is shown through recordShown().
 //
 // Shared actions for the windows' buttons: deleteRecordOnView() (Delete), reopenAfterRefresh()
-// (Refresh List), and close() / a close by the desktop, which runs the Close steps: menu entries
-// enabled, pending edits written, the lock released. The window has no close box.
+// (Refresh), leaveRecordOnView(), and close() / a close by the desktop, which runs the Close
+// steps: menu entries enabled, pending edits written, the lock released. The window has no
+// close box.
 //
 // Event handlers run their work through handle(): a StoreError shows one message box with the
 // engine's text, and the window is put back to a state the invariant allows.
@@ -50,12 +47,14 @@ public:
     // The coordinated main-menu entries that opening the window disabled.
     enum class MenuEntries { Stock, Vendors };
 
-    struct Kind {
-        QString keyIndex;           // the key index of the locked table: "StockRef", "VendorID"
-        int refusedButtons = 0;     // buttons of "Record In Use by ..." (Prompter button code)
-        int allInUseButtons = 0;    // buttons of "All records currently in use ..."
-        bool createsMissing = true; // a lookup of a key that does not exist adds the record
+    // How one record window takes part in the protocol.
+    struct Rules {
+        QString keyIndex;        // the key index of the locked table: "StockRef", "VendorID"
+        int refusedButtons = 0;  // buttons of "Record In Use by ..." (Prompter button code)
+        int allInUseButtons = 0; // buttons of "All records currently in use ..."
+        RecordLookup::Missing missing = RecordLookup::Missing::Create;
         MenuEntries entries = MenuEntries::Stock;
+        bool hasNoDataNotice = true;
     };
 
     static QString allInUseMessage() {
@@ -88,16 +87,17 @@ public:
     QString keyOnView() const;
 
 protected:
-    RecordWindow(Workstation& ws, Kind kind, QWidget* parent = nullptr);
+    RecordWindow(Workstation& ws, Rules rules, QWidget* parent = nullptr);
 
     Workstation& workstation() const { return ws_; }
     Database& database() const { return *db_; }
     const std::shared_ptr<Database>& databaseHandle() const { return db_; }
     // Valid from load() on: the main cursor over the locked table, whose current record is the
-    // record on view (bind the window's fields to it in openCursors()), and the locks.
-    RecordCursor& mainCursor() const { return *main_; }
-    RecordLocks& locks() const { return *locks_; }
+    // record on view (bind the window's fields to it in openCursors()).
+    RecordCursor& mainCursor() const { return lookup_->cursor(); }
+    // The no-data notice; nullptr for a window without one.
     NoDataNotice* noDataNotice() const { return notice_; }
+    void showNoDataNotice(bool shown);
 
     // ---- Hooks for the window's own parts ----
     // Bind fields to the main cursor and open the window's other cursors.
@@ -107,7 +107,7 @@ protected:
     // The main cursor has just moved onto the record of the lookup, which is held. `created`:
     // the record was added by this lookup.
     virtual void recordShown(bool created) { Q_UNUSED(created) }
-    // Nothing is on view any more (deleted, gone, or after an engine failure).
+    // Nothing is on view any more (deleted, gone, left, or after an engine failure).
     virtual void nothingShown() {}
     // A lookup of a key that does not exist, when the window does not create records. The
     // record on view stays on view and held.
@@ -128,24 +128,24 @@ protected:
     void reopenAfterRefresh(const QString& key);
     // Writes the pending edits of the record on view (before reading the table afresh).
     void writePending();
+    // Saves the pending edits of the record on view and releases it: nothing is on view.
+    void leaveRecordOnView();
 
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    enum class Scan { Opened, Empty, AllInUse };
-    Scan scanForFree(RecordLocks::Order order);
-    bool bringOnView(const QString& key, bool created);
+    void showOutcome(const QString& key, const RecordLookup::Result& result);
+    void showRefused(const QString& holder);
+    void showScan(RecordLookup::Scan scan);
     void closeAllInUse();
     void runCloseSteps();
     void enableMenuEntries();
     void recover();
 
     Workstation& ws_;
-    Kind kind_;
+    Rules rules_;
     std::shared_ptr<Database> db_;
-    std::unique_ptr<RecordLocks> locks_;
-    RecordCursor* main_ = nullptr;
+    std::unique_ptr<RecordLookup> lookup_;
     NoDataNotice* notice_ = nullptr;
-    bool lookedUp_ = false; // a lookup has run: scans go in key order
-    bool closed_ = false;   // the Close steps have run
+    bool closed_ = false; // the Close steps have run
 };

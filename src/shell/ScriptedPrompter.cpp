@@ -3,7 +3,7 @@
 QStringList ScriptedPrompter::messages() const {
     QStringList prompts;
     for (const Shown& shown : shown_)
-        if (shown.kind == Shown::Message)
+        if (shown.box == Shown::Message)
             prompts << shown.prompt;
     return prompts;
 }

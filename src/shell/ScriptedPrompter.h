@@ -13,7 +13,7 @@
 class ScriptedPrompter : public Prompter {
 public:
     struct Shown {
-        enum Kind { Message, Input, OpenFile, SaveFile } kind;
+        enum Box { Message, Input, OpenFile, SaveFile } box;
         QString prompt;
         QString title; // as given, before the default title is applied
         int buttons = 0;

@@ -3,6 +3,8 @@
 #include <QString>
 #include <optional>
 
+#include "store/DatabaseLocation.h"
+
 class Workstation;
 
 // The workstation's two one-line settings files in the program folder.
@@ -17,11 +19,8 @@ std::optional<QString> lockCharacters(const Workstation& ws);
 // The stored database text: the first line of VUDavarUdo.ini, "DOZazor.mdb" when the file
 // is missing.
 QString databaseText(const Workstation& ws);
-// The database location for the stored text: an absolute path (a drive letter and ":", a
-// network path starting with two backslashes, or a path starting with "/") is used unchanged;
-// anything else is joined to the program folder.
-QString databaseLocation(const QString& programFolder, const QString& storedText);
-QString databaseLocation(const Workstation& ws);
+// The database location the stored text names for this workstation (DatabaseLocation::resolve).
+DatabaseLocation databaseLocation(const Workstation& ws);
 
 // Both write one line and CR LF whole; they return "" or a message naming the file.
 QString writeLockCharacters(const Workstation& ws, const QString& characters);

@@ -2,8 +2,13 @@
 
 #include <QDir>
 
+#include "shell/WindowRegistry.h"
+
 Workstation::Workstation(QString programFolder, Prompter& prompter)
-    : programFolder_(QDir::toNativeSeparators(programFolder)), prompter_(prompter), windows_(*this) {}
+    : programFolder_(QDir::toNativeSeparators(programFolder)), prompter_(prompter),
+      windows_(std::make_unique<WindowRegistry>(*this)) {}
+
+Workstation::~Workstation() = default;
 
 QString Workstation::filePath(const QString& fileName) const {
     // A drive root ("C:\", "/") already ends in a separator: add none of our own.

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 #include "shell/MenuState.h"
-#include "shell/WindowRegistry.h"
 
 class Prompter;
+class WindowRegistry;
 
 // Everything a window needs to know about the workstation it runs on, handed to every window:
 // the program folder (taken once at start, never changed afterwards), the prompter, the
@@ -14,6 +15,7 @@ class Prompter;
 class Workstation {
 public:
     Workstation(QString programFolder, Prompter& prompter);
+    ~Workstation();
     Workstation(const Workstation&) = delete;
     Workstation& operator=(const Workstation&) = delete;
 
@@ -23,11 +25,11 @@ public:
 
     Prompter& prompter() const { return prompter_; }
     MenuState& menu() { return menu_; }
-    WindowRegistry& windows() { return windows_; }
+    WindowRegistry& windows() { return *windows_; }
 
 private:
     QString programFolder_;
     Prompter& prompter_;
     MenuState menu_;
-    WindowRegistry windows_;
+    std::unique_ptr<WindowRegistry> windows_;
 };

@@ -15,6 +15,7 @@
 #include "shell/HelpTopic.h"
 #include "shell/KeyedListModel.h"
 #include "shell/NoDataNotice.h"
+#include "shell/WindowNames.h"
 #include "stock/StockRecordWindow.h"
 
 using FormControls::button;
@@ -29,7 +30,7 @@ QLabel* caption(QWidget* parent, const char* text) {
 } // namespace
 
 void StockRecordWindow::buildControls() {
-    setObjectName(QStringLiteral("DOZazor"));
+    setObjectName(WindowNames::stockRecord);
     setWindowTitle(QStringLiteral("Stock Record"));
 
     txtStockID_ = field(this, "txtStockID", 25, "Stock ID", 12);

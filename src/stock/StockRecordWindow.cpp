@@ -9,28 +9,28 @@
 
 #include "shell/FieldBinder.h"
 #include "shell/KeyedListModel.h"
-#include "shell/ListEntries.h"
 #include "shell/NumericCheck.h"
 #include "shell/Prompter.h"
 #include "shell/Workstation.h"
+#include "store/ListEntries.h"
 #include "store/RecordCursor.h"
 
 namespace {
 
-RecordWindow::Kind stockKind() {
-    RecordWindow::Kind kind;
-    kind.keyIndex = QStringLiteral("StockRef");
-    kind.refusedButtons = Prompter::Ok;
-    kind.allInUseButtons = Prompter::OkCancel;
-    kind.createsMissing = true;
-    kind.entries = RecordWindow::MenuEntries::Stock;
-    return kind;
+RecordWindow::Rules stockRules() {
+    RecordWindow::Rules rules;
+    rules.keyIndex = QStringLiteral("StockRef");
+    rules.refusedButtons = Prompter::Ok;
+    rules.allInUseButtons = Prompter::OkCancel;
+    rules.missing = RecordLookup::Missing::Create;
+    rules.entries = RecordWindow::MenuEntries::Stock;
+    return rules;
 }
 
 } // namespace
 
 StockRecordWindow::StockRecordWindow(Workstation& ws, QWidget* parent)
-    : RecordWindow(ws, stockKind(), parent) {
+    : RecordWindow(ws, stockRules(), parent) {
     buildControls();
     numericCheck_ = new NumericCheck(ws.prompter(), this);
     for (QLineEdit* number : {txtQuantity_, txtRetailUnitValue_, txtCostUnitValue_})
@@ -62,12 +62,12 @@ void StockRecordWindow::openCursors() {
 
 void StockRecordWindow::fillLists() {
     fillStockList();
-    vendorModel_->setLines(ListEntries::vendorLines(database()));
+    vendorModel_->setEntries(ListEntries::vendors(database()));
     lstVendors_->setCurrentIndex(-1);
 }
 
 void StockRecordWindow::fillStockList() {
-    stockModel_->setLines(ListEntries::stockLines(database(), true));
+    stockModel_->setEntries(ListEntries::stock(database(), true));
 }
 
 void StockRecordWindow::recordShown(bool created) {
@@ -87,7 +87,7 @@ void StockRecordWindow::recordShown(bool created) {
         txtQuantity_->setText(SubMasterTemplate::numberOrZero(subMaster_->quantity));
     }
     const QString stockRef = mainCursor().value(QStringLiteral("StockRef"));
-    stockModel_->addLine(
+    stockModel_->addEntry(
         {ListEntries::stockEntry(stockRef, mainCursor().value(QStringLiteral("Description")), true),
          stockRef});
 }

@@ -19,7 +19,7 @@ class QPushButton;
 
 // The Stock Record window `DOZazor`: one stock item at a time, found or added by its stock ID
 // and held under this workstation's lock; its vendor's address and telephone details; the
-// stock list and the vendor list. Open it with openStockWindow() (StockWindow.h).
+// stock list and the vendor list. Open it with openStockWindow() (StockRegistration.h).
 class StockRecordWindow : public RecordWindow {
     Q_OBJECT
 public:

@@ -1,8 +1,5 @@
 #include "store/Database.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QStringList>
@@ -11,53 +8,37 @@
 #include "store/Engine.h"
 #include "store/Schema.h"
 #include "store/SqlText.h"
-#include "store/SqliteEngine.h"
 #include "store/StoreError.h"
 
 namespace {
 
 using Kind = StoreError::Kind;
 
-QString shown(const QString& location) {
-    return QDir::toNativeSeparators(location);
-}
-
 QString uniqueText() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
-
-// The engine for a database location. Every location is a file of the embedded engine today;
-// a server engine would be chosen here by the form of the location.
-std::unique_ptr<Engine> engineFor(const QString&) {
-    return std::make_unique<SqliteEngine>();
 }
 
 bool isNullText(const QVariant& value) {
     return value.typeId() == QMetaType::QString && static_cast<const QString*>(value.constData())->isNull();
 }
 
-void removeDatabaseFile(const QString& path) {
-    QFile::remove(path);
-    QFile::remove(path + QLatin1String("-journal"));
-}
-
 } // namespace
 
-Database::Database(QString location, QString connectionName, std::unique_ptr<Engine> engine)
-    : location_(std::move(location)), connectionName_(std::move(connectionName)), engine_(std::move(engine)) {
+Database::Database(DatabaseLocation location, std::shared_ptr<const Engine> engine)
+    : location_(std::move(location)), connectionName_(QLatin1String("inventory-") + uniqueText()),
+      engine_(std::move(engine)) {
     db_ = QSqlDatabase::addDatabase(engine_->driverName(), connectionName_);
     try {
         if (!db_.isValid())
             throw StoreError(
                 Kind::Engine,
                 QStringLiteral("The database %1 cannot be opened: the database driver %2 is not installed.")
-                    .arg(shown(location_), engine_->driverName()),
-                location_);
-        db_.setDatabaseName(location_);
-        engine_->configure(db_);
+                    .arg(location_.shown(), engine_->driverName()),
+                location_.shown());
+        engine_->configure(db_, location_);
         if (!db_.open())
             throw engine_->translate(db_.lastError(), location_);
-        engine_->prepareOpened(db_);
+        engine_->prepareOpened(db_, location_);
     } catch (...) {
         release();
         throw;
@@ -75,69 +56,46 @@ void Database::release() noexcept {
     QSqlDatabase::removeDatabase(connectionName_);
 }
 
-std::shared_ptr<Database> Database::open(const QString& location) {
-    std::unique_ptr<Engine> engine = engineFor(location);
-    engine->checkFile(location);
-    std::shared_ptr<Database> db(
-        new Database(location, QLatin1String("inventory-") + uniqueText(), std::move(engine)));
+std::shared_ptr<Database> Database::open(std::shared_ptr<const Engine> engine,
+                                         const DatabaseLocation& location) {
+    engine->checkLocation(location);
+    std::shared_ptr<Database> db(new Database(location, std::move(engine)));
     db->checkTables();
-    db->engine_->prepareShared(db->db_);
+    db->engine_->prepareShared(db->db_, db->location_);
     return db;
 }
 
-std::shared_ptr<Database> Database::create(const QString& location) {
-    const QFileInfo info(location);
-    if (info.exists() || info.isSymLink())
-        throw StoreError(
-            Kind::Engine,
-            QStringLiteral("No database can be created at %1: a file of that name is there already.")
-                .arg(shown(location)),
-            location);
-    if (!info.absoluteDir().exists())
-        throw StoreError(Kind::Engine,
-                         QStringLiteral("No database can be created at %1: the folder %2 does not exist.")
-                             .arg(shown(location), shown(info.absolutePath())),
-                         location);
-
-    // The new database is built under a name of its own beside the target and renamed into
-    // place when complete, so no workstation ever sees a half-made file and an existing file
-    // is never replaced.
-    const QString building = location + QLatin1String(".new-") + uniqueText().left(8);
+std::shared_ptr<Database> Database::create(std::shared_ptr<const Engine> engine,
+                                           const DatabaseLocation& location) {
+    const DatabaseLocation target = engine->creationTarget(location);
     try {
-        Database db(building, QLatin1String("inventory-") + uniqueText(), engineFor(location));
-        db.engine_->prepareShared(db.db_);
-        db.transaction([&db] {
-            for (const QString& statement : db.engine_->schemaStatements())
-                db.exec(statement);
-            db.exec(QLatin1String("INSERT INTO ") + SqlText::quoted(QLatin1String(Schema::metaTable)) +
-                        QLatin1String(" (") +
-                        SqlText::quotedList(
-                            {QLatin1String(Schema::metaNameColumn), QLatin1String(Schema::metaValueColumn)}) +
-                        QLatin1String(") VALUES (?, ?)"),
-                    {QString::fromLatin1(Schema::versionSetting), QString::number(Schema::version)});
-        });
+        {
+            Database db(target, engine);
+            db.engine_->prepareShared(db.db_, target);
+            db.transaction([&db] {
+                for (const QString& statement : db.engine_->schemaStatements())
+                    db.exec(statement);
+                db.exec(QLatin1String("INSERT INTO ") + SqlText::quoted(QLatin1String(Schema::metaTable)) +
+                            QLatin1String(" (") +
+                            SqlText::quotedList({QLatin1String(Schema::metaNameColumn),
+                                                 QLatin1String(Schema::metaValueColumn)}) +
+                            QLatin1String(") VALUES (?, ?)"),
+                        {QString::fromLatin1(Schema::versionSetting), QString::number(Schema::version)});
+            });
+        }
+        engine->completeCreation(target, location);
     } catch (const StoreError& e) {
-        removeDatabaseFile(building);
+        engine->abandonCreation(target);
+        // The failure names the place the database was built in: say where it was asked for.
         QString text = e.message();
-        throw StoreError(e.kind(), text.replace(shown(building), shown(location)), location);
+        if (target != location)
+            text.replace(target.shown(), location.shown());
+        throw StoreError(e.kind(), text, location.shown());
     } catch (...) {
-        removeDatabaseFile(building);
+        engine->abandonCreation(target);
         throw;
     }
-    if (!QFile::rename(building, location)) {
-        removeDatabaseFile(building);
-        const QString why = QFileInfo::exists(location)
-                                ? QStringLiteral("a file of that name appeared meanwhile")
-                                : QStringLiteral("the file could not be put in place");
-        throw StoreError(Kind::Engine,
-                         QStringLiteral("No database can be created at %1: %2.").arg(shown(location), why),
-                         location);
-    }
-    return open(location);
-}
-
-bool Database::exists(const QString& location) {
-    return QFileInfo::exists(location);
+    return open(std::move(engine), location);
 }
 
 QSqlDatabase Database::connection() const {
@@ -161,15 +119,15 @@ void Database::checkTables() {
             Kind::NotADatabase,
             QStringLiteral("The file %1 is a database, but not one of this program: it has none of the "
                            "tables %2.")
-                .arg(shown(location_), ours.join(QLatin1String(", "))),
-            location_);
+                .arg(location_.shown(), ours.join(QLatin1String(", "))),
+            location_.shown());
     if (!has(meta))
         throw StoreError(
             Kind::NotADatabase,
             QStringLiteral("The database %1 was not made by this program: it has no table %2 telling its "
                            "version.")
-                .arg(shown(location_), meta),
-            location_);
+                .arg(location_.shown(), meta),
+            location_.shown());
 
     QSqlQuery query =
         exec(QLatin1String("SELECT ") + SqlText::quoted(QLatin1String(Schema::metaValueColumn)) +
@@ -184,23 +142,23 @@ void Database::checkTables() {
         throw StoreError(
             Kind::NotADatabase,
             QStringLiteral("The database %1 was not made by this program: its version \"%2\" is unknown.")
-                .arg(shown(location_), versionText),
-            location_);
+                .arg(location_.shown(), versionText),
+            location_.shown());
     if (version > Schema::version)
         throw StoreError(
             Kind::TooNew,
             QStringLiteral("The database %1 was made by a newer release of this program (database version "
                            "%2; this release knows versions up to %3). Open it with that release.")
-                .arg(shown(location_), QString::number(version), QString::number(Schema::version)),
-            location_);
+                .arg(location_.shown(), QString::number(version), QString::number(Schema::version)),
+            location_.shown());
     // A file of an older version would be upgraded here, one version at a time, each step in
     // one transaction. Version 1 is the first, so there is no older one yet.
 
     if (!missing.isEmpty())
         throw StoreError(Kind::NotADatabase,
                          QStringLiteral("The database %1 is not complete: it lacks the table(s) %2.")
-                             .arg(shown(location_), missing.join(QLatin1String(", "))),
-                         location_);
+                             .arg(location_.shown(), missing.join(QLatin1String(", "))),
+                         location_.shown());
     for (const TableInfo* table : Schema::tables()) {
         const QSqlRecord record = db_.record(table->name);
         QStringList lacking;
@@ -214,8 +172,8 @@ void Database::checkTables() {
             throw StoreError(
                 Kind::NotADatabase,
                 QStringLiteral("The database %1 is not complete: its table %2 lacks the column(s) %3.")
-                    .arg(shown(location_), table->name, lacking.join(QLatin1String(", "))),
-                location_);
+                    .arg(location_.shown(), table->name, lacking.join(QLatin1String(", "))),
+                location_.shown());
     }
 }
 
@@ -223,7 +181,7 @@ QSqlQuery Database::prepare(const QString& sql) {
     QSqlQuery query(db_);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw engine_->translate(query.lastError(), location_);
+        throw failure(query.lastError());
     return query;
 }
 
@@ -233,7 +191,7 @@ void Database::run(QSqlQuery& prepared, const QVariantList& values) {
         prepared.bindValue(int(i), isNullText(value) ? QVariant(QStringLiteral("")) : value);
     }
     if (!prepared.exec())
-        throw engine_->translate(prepared.lastError(), location_);
+        throw failure(prepared.lastError());
 }
 
 QSqlQuery Database::exec(const QString& sql, const QVariantList& values) {
@@ -268,4 +226,12 @@ void Database::transaction(const std::function<void()>& work) {
         throw;
     }
     transactionDepth_ = 0;
+}
+
+void Database::readRows(const QString& sql, const QVariantList& values, const Engine::RowVisitor& visit) {
+    engine_->readRows(db_, sql, values, visit, location_);
+}
+
+StoreError Database::failure(const QSqlError& error) const {
+    return engine_->translate(error, location_);
 }

@@ -7,34 +7,37 @@
 #include <functional>
 #include <memory>
 
-class Engine;
+#include "store/DatabaseLocation.h"
+#include "store/Engine.h"
 
 // One open connection to the shared inventory database. A window opens one and hands it to
 // all its cursors (std::shared_ptr). Each connection has its own name, so several
-// connections (several workstations in one test process) can be open on one file at once.
+// connections (several workstations in one test process) can be open on one database at once.
 //
-// A query that returns rows holds a read lock on the file until it has been read to its end
-// or finished: read what is needed, then let the query go (or call finish()), or other
-// workstations wait for it before they can save.
+// A query that returns rows holds a read lock until it has been read to its end or finished:
+// read what is needed, then let the query go (or call finish()), or other workstations wait
+// for it before they can save.
+//
+// The engine is chosen by the caller (Databases::open picks it from the location).
 class Database {
 public:
-    // Opens an existing database file. Throws StoreError: Missing when there is no such file,
-    // NotADatabase for a folder, an empty file, a file of another kind or a database without
-    // this program's tables (nothing is written to it), TooNew, or Engine.
-    static std::shared_ptr<Database> open(const QString& location);
-    // Creates a new, empty database with every table and index at `location`, which must not
-    // exist yet, and opens it. Throws StoreError.
-    static std::shared_ptr<Database> create(const QString& location);
-    // True when something (a file, or a folder) is at `location`.
-    static bool exists(const QString& location);
+    // Opens an existing database. Throws StoreError: Missing when there is nothing at the
+    // location, NotADatabase for a folder, an empty file, a file of another kind or a database
+    // without this program's tables (nothing is written to it), TooNew, or Engine.
+    static std::shared_ptr<Database> open(std::shared_ptr<const Engine> engine,
+                                          const DatabaseLocation& location);
+    // Creates a new, empty database with every table and index at `location`, where nothing may
+    // be yet, and opens it. Throws StoreError.
+    static std::shared_ptr<Database> create(std::shared_ptr<const Engine> engine,
+                                            const DatabaseLocation& location);
 
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    const QString& location() const { return location_; }
+    const DatabaseLocation& location() const { return location_; }
     QSqlDatabase connection() const;
-    Engine& engine() const { return *engine_; }
+    const Engine& engine() const { return *engine_; }
 
     // Prepares `sql`, binds `values` in order and runs it; throws StoreError with the engine's
     // text on failure. The returned query is positioned before its first row. A null QString
@@ -43,20 +46,24 @@ public:
     // The same in two steps, for a statement run many times: prepare once, run with new values.
     QSqlQuery prepare(const QString& sql);
     void run(QSqlQuery& prepared, const QVariantList& values = {});
+    // Reads every row of `sql` through the engine's fast read (Engine::readRows).
+    void readRows(const QString& sql, const QVariantList& values, const Engine::RowVisitor& visit);
     // Runs `work` inside one transaction: committed when it returns, rolled back when it throws.
     // The transaction takes the write lock when it begins. A transaction started inside
     // `work` joins the one already running.
     void transaction(const std::function<void()>& work);
+    // Turns an error of this connection into the store's error.
+    StoreError failure(const QSqlError& error) const;
 
 private:
-    Database(QString location, QString connectionName, std::unique_ptr<Engine> engine);
+    Database(DatabaseLocation location, std::shared_ptr<const Engine> engine);
 
     void checkTables();
     void release() noexcept;
 
-    QString location_;
+    DatabaseLocation location_;
     QString connectionName_;
-    std::unique_ptr<Engine> engine_;
+    std::shared_ptr<const Engine> engine_;
     QSqlDatabase db_;
     int transactionDepth_ = 0;
 };

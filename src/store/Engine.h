@@ -1,48 +1,87 @@
 #pragma once
 
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QVariantList>
 #include <functional>
 
+#include "store/DatabaseLocation.h"
+#include "store/RepairResult.h"
 #include "store/StoreError.h"
 
-// What is particular to one database engine: how a connection is opened and set up, the
-// text of the schema, how keys compare without regard to letter case, how a file is checked
-// and repaired, and what its error codes mean. SqliteEngine is the embedded one; a server
-// engine is another subclass.
+class QSqlQuery;
+struct TableInfo;
+
+// What is particular to one database engine: where its databases are and how one is checked,
+// opened, set up, created and repaired; the text of the schema; how keys compare without
+// regard to letter case; the fast read of many rows; and what its error codes mean. Each
+// engine lives in a library of its own (SqliteEngine: the embedded file).
 //
-// Database drives an engine in this order: checkFile, configure, (the connection opens),
+// Database drives an engine in this order: checkLocation, configure, (the connection opens),
 // prepareOpened, (Database checks the tables and the schema version), prepareShared. Nothing
-// before prepareShared writes to the file, so a file of another kind is left as it was.
+// before prepareShared writes anything, so a file or database of another kind is left as it was.
 class Engine {
 public:
     virtual ~Engine() = default;
 
     virtual QString driverName() const = 0;
+
+    // True when something is at `location` (a file or a folder; on a server, this program's
+    // tables): a database that open() should report on rather than offer to create.
+    virtual bool exists(const DatabaseLocation& location) const = 0;
     // Checks that `location` can be opened as a database of this engine before any connection
-    // touches it; throws StoreError (Missing, NotADatabase).
-    virtual void checkFile(const QString& location) const = 0;
-    // Sets the connection's options before it is opened, and prepares it right after
-    // (collations, busy handling, a first read that proves the file is readable). Neither
-    // writes anything. Throws StoreError.
-    virtual void configure(QSqlDatabase& db) const = 0;
-    virtual void prepareOpened(QSqlDatabase& db) const = 0;
-    // Settings that may change the file, made once the file is known to be this program's
-    // database (the journal of a file shared by several workstations). Throws StoreError.
-    virtual void prepareShared(QSqlDatabase& db) const = 0;
+    // touches it; throws StoreError (Missing, NotADatabase, Engine).
+    virtual void checkLocation(const DatabaseLocation& location) const = 0;
+    // Sets the connection's name and options before it is opened, and prepares it right after
+    // (collations, busy handling, a first read that proves it is readable). Neither writes
+    // anything. Throws StoreError.
+    virtual void configure(QSqlDatabase& db, const DatabaseLocation& location) const = 0;
+    virtual void prepareOpened(QSqlDatabase& db, const DatabaseLocation& location) const = 0;
+    // Settings that may change the database, made once it is known to be this program's (the
+    // journal of a file shared by several workstations). Throws StoreError.
+    virtual void prepareShared(QSqlDatabase& db, const DatabaseLocation& location) const = 0;
+
+    // Creation, in this order: creationTarget (refuses a location where something is already),
+    // the schema is built at the target in one transaction, then completeCreation puts it in
+    // place; abandonCreation removes what a failed creation left. A file engine builds under a
+    // name of its own and renames it into place, so no workstation sees a half-made database.
+    virtual DatabaseLocation creationTarget(const DatabaseLocation& location) const = 0;
+    virtual void completeCreation(const DatabaseLocation& target, const DatabaseLocation& location) const = 0;
+    virtual void abandonCreation(const DatabaseLocation& target) const noexcept = 0;
     // The statements that create every table and index of the current schema version.
     virtual QStringList schemaStatements() const = 0;
+
     // The statement that starts a transaction that is going to write.
     virtual QString beginWriteStatement() const { return QStringLiteral("BEGIN"); }
-    // Runs `sql` (a statement without values, built from schema names) and hands the columns of
-    // each row as text to `row`, without a QVariant per value: the fast path for filling long
-    // selection lists. The views are valid only during the call. Throws StoreError.
-    using TextRow = std::function<void(const QStringView* columns)>;
-    virtual void readTextRows(const QSqlDatabase& db, const QString& sql, int columnCount, const TextRow& row,
-                              const QString& location) const = 0;
+    // An INSERT of `columns` into `table` (bound values in that order) that gives back the new
+    // record's RecordNo through insertedRecordNo().
+    virtual QString insertStatement(const TableInfo& table, const QStringList& columns) const;
+    virtual qint64 insertedRecordNo(QSqlQuery& query) const;
+
+    // One row of a fast read: its columns as text (valid only during the call), or a column
+    // that holds a number as that number.
+    class Row {
+    public:
+        virtual ~Row() = default;
+        virtual QStringView text(int column) const = 0;
+        virtual bool isNumber(int column) const = 0;
+        virtual double number(int column) const = 0;
+    };
+    using RowVisitor = std::function<void(const Row& row)>;
+    // Runs `sql` (a statement built from schema names, values bound in order) and hands each row
+    // to `visit`, without a QVariant per value: the path for long lists and whole tables.
+    // Throws StoreError.
+    virtual void readRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                          const RowVisitor& visit, const DatabaseLocation& location) const;
+
     // Turns an engine error into the store's error, with the engine's own text.
-    virtual StoreError translate(const QSqlError& error, const QString& location) const = 0;
+    virtual StoreError translate(const QSqlError& error, const DatabaseLocation& location) const = 0;
+
+    // Checks and repairs the database at `location` on a connection of its own; failures are
+    // reported as problems, never thrown.
+    virtual RepairResult repair(const DatabaseLocation& location, const QDateTime& now) const = 0;
 };

@@ -6,17 +6,11 @@
 #include "store/Database.h"
 #include "store/SqlText.h"
 
-namespace {
-
-constexpr auto lockColumn = "Lock";
-
-} // namespace
-
 int clearLocks(Database& db, const TableInfo& table) {
-    if (Schema::table(table.name) == nullptr || table.column(QLatin1String(lockColumn)) == nullptr)
+    if (Schema::table(table.name) == nullptr || !Schema::hasLock(table))
         throw std::invalid_argument("clearLocks: the table has no Lock column");
 
-    const QString column = SqlText::quoted(QLatin1String(lockColumn));
+    const QString column = SqlText::quoted(QLatin1String(Schema::lockColumn));
     const QString sql = QLatin1String("UPDATE ") + SqlText::quoted(table.name) + QLatin1String(" SET ") +
                         column + QLatin1String(" = ? WHERE ") + column + QLatin1String(" <> ?");
     // An empty text, not NULL: a null QString would be bound as NULL.

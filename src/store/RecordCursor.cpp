@@ -99,7 +99,7 @@ QList<RecordCursor::Row> RecordCursor::readRows(const QString& sql, const QVaria
     // Ends the statement: a statement left open would keep other workstations from saving.
     query.finish();
     if (error.isValid())
-        throw db_->engine().translate(error, db_->location());
+        throw db_->failure(error);
     return rows;
 }
 
@@ -272,12 +272,8 @@ void RecordCursor::setValue(const QString& column, const QString& text) {
 void RecordCursor::addNew() {
     flush();
     newRow_ = Row{};
-    for (const ColumnInfo& column : table_.columns) {
-        if (column.type == ColumnType::Number)
-            newRow_.values.append(0.0);
-        else
-            newRow_.values.append(QStringLiteral(""));
-    }
+    for (const ColumnInfo& column : table_.columns)
+        newRow_.values.append(Schema::defaultValue(column));
     isNew_ = true;
     pending_.clear();
     position_ = -1;
@@ -326,12 +322,8 @@ void RecordCursor::insertNew() {
     for (const ColumnInfo& column : table_.columns)
         names.append(column.name);
     try {
-        const QSqlQuery query =
-            db_->exec(QLatin1String("INSERT INTO ") + SqlText::quoted(table_.name) + QLatin1String(" (") +
-                          SqlText::quotedList(names) + QLatin1String(") VALUES (") +
-                          SqlText::placeholders(names.size()) + QLatin1Char(')'),
-                      row.values);
-        row.recordNo = query.lastInsertId().toLongLong();
+        QSqlQuery query = db_->exec(db_->engine().insertStatement(table_, names), row.values);
+        row.recordNo = db_->engine().insertedRecordNo(query);
     } catch (const StoreError& e) {
         throw duplicateError(e, row, QStringLiteral("was not added"));
     }
@@ -397,6 +389,16 @@ void RecordCursor::remove() {
         resumeAt_ = position_;
         position_ = -1;
     });
+    emit changed();
+}
+
+void RecordCursor::clear() {
+    flush();
+    page_.clear();
+    position_ = -1;
+    pageIsLast_ = true;
+    resumeAt_ = -1;
+    noMatch_ = false;
     emit changed();
 }
 

@@ -27,7 +27,8 @@ class Database;
 // Values are text, as a field shows them: numbers are formatted without float artefacts.
 // setValue() makes a pending change of the current (or new) record. The write-back rule:
 // pending changes are saved when the cursor moves (moveFirst, moveNext), seeks, adds a
-// record, is refreshed, on update(), or on flush() (its window closes).
+// record, is refreshed, is cleared, or on flush() (its window closes, or the record is to be
+// saved at once).
 //
 // Walks read rows in pages; a move within a page runs no query. Every page, seek and
 // refresh reads afresh, so the cursor sees what other connections have saved.
@@ -70,11 +71,11 @@ public:
     // index that refuses it throws StoreError::Kind::Duplicate and the record is dropped.
     void addNew();
     bool isNew() const { return isNew_; }
-    void edit() {}
-    // Saves the pending changes of the current record at once.
-    void update() { flush(); }
     // Deletes the current record; afterwards there is no current record.
     void remove();
+    // Saves pending changes, then leaves the current record: no record is current until the
+    // next move, seek or refresh.
+    void clear();
 
     // The column's text for the current record: the pending value when there is one; empty
     // when there is no current record. Throws std::invalid_argument for an unknown column.

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr auto lockColumn = "Lock";
-
 // A lock that another workstation frees between our update and our read is taken on the next
 // try; a few tries are plenty, since each one means another workstation just let go.
 constexpr int takeAttempts = 3;
@@ -30,7 +28,7 @@ RecordLocks::RecordLocks(std::shared_ptr<Database> db, const QString& keyIndex, 
     if (index == nullptr)
         throw std::invalid_argument("RecordLocks: unknown key index");
     table_ = Schema::table(index->table);
-    if (table_ == nullptr || table_->column(QLatin1String(lockColumn)) == nullptr)
+    if (table_ == nullptr || !Schema::hasLock(*table_))
         throw std::invalid_argument("RecordLocks: the table has no Lock column");
     if (mine_.isEmpty())
         throw std::invalid_argument("RecordLocks: empty lock characters would make every lock invisible");
@@ -43,7 +41,7 @@ QString RecordLocks::sql(const char* text) const {
     QString statement = QString::fromLatin1(text);
     statement.replace(QLatin1String("{t}"), SqlText::quoted(table_->name));
     statement.replace(QLatin1String("{k}"), SqlText::quoted(keyColumn_));
-    statement.replace(QLatin1String("{l}"), SqlText::quoted(QLatin1String(lockColumn)));
+    statement.replace(QLatin1String("{l}"), SqlText::quoted(QLatin1String(Schema::lockColumn)));
     statement.replace(QLatin1String("{n}"), SqlText::quoted(QLatin1String(Schema::recordNoColumn)));
     return statement;
 }
@@ -85,12 +83,10 @@ RecordLocks::Result RecordLocks::create(const QString& key) {
         columns << column.name;
         if (column.name == keyColumn_)
             values << key;
-        else if (column.name == QLatin1String(lockColumn))
+        else if (column.name == QLatin1String(Schema::lockColumn))
             values << mine_;
-        else if (column.type == ColumnType::Number)
-            values << 0;
         else
-            values << emptyText();
+            values << Schema::defaultValue(column);
     }
     const QString insert = sql("INSERT INTO {t} (") + SqlText::quotedList(columns) +
                            QLatin1String(") VALUES (") + SqlText::placeholders(values.size()) +

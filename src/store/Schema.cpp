@@ -85,4 +85,13 @@ bool isKeyColumn(const TableInfo& table, const QString& column) {
     return false;
 }
 
+bool hasLock(const TableInfo& table) {
+    return table.column(QLatin1String(lockColumn)) != nullptr;
+}
+
+QVariant defaultValue(const ColumnInfo& column) {
+    // An empty text, never a null QString: no column holds NULL.
+    return column.type == ColumnType::Number ? QVariant(0.0) : QVariant(QStringLiteral(""));
+}
+
 } // namespace Schema

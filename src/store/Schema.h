@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 // The tables, columns and key indexes of the inventory database. Engine-neutral: the SQL
 // text that creates them lives with the engine (SqliteEngine).
@@ -32,6 +33,9 @@ namespace Schema {
 // Each table also has the surrogate column RecordNo: it gives the table's own order, the order
 // in which records were added.
 inline constexpr auto recordNoColumn = "RecordNo";
+// The lock column of Stock and Supplier: empty while the record is free, else the lock
+// characters of the workstation that holds it.
+inline constexpr auto lockColumn = "Lock";
 inline constexpr int version = 1;
 
 // The small table that records which version of this schema a database file has, so that a
@@ -51,5 +55,10 @@ const QList<IndexInfo>& indexes();
 const IndexInfo* index(const QString& name); // nullptr for an unknown index name
 // True for a column some index is over: keys compare without regard to letter case.
 bool isKeyColumn(const TableInfo& table, const QString& column);
+// True for a table whose records carry a lock (Stock, Supplier).
+bool hasLock(const TableInfo& table);
+
+// What a column of a new record holds until it is set: an empty text, or 0 for a number.
+QVariant defaultValue(const ColumnInfo& column);
 
 } // namespace Schema

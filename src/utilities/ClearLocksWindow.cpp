@@ -6,6 +6,7 @@
 
 #include "shell/DatabaseOpener.h"
 #include "shell/Prompter.h"
+#include "shell/WindowNames.h"
 #include "shell/Workstation.h"
 #include "store/Database.h"
 #include "store/LockClearing.h"
@@ -15,7 +16,7 @@
 
 ClearLocksWindow::ClearLocksWindow(Workstation& ws, std::shared_ptr<Database> db, QWidget* parent)
     : QWidget(parent), ws_(ws), db_(std::move(db)) {
-    UtilityWindow::setUp(*this, QString::fromLatin1(windowName), QStringLiteral("DOZazor Clear All Locks"));
+    UtilityWindow::setUp(*this, WindowNames::clearLocks, QStringLiteral("DOZazor Clear All Locks"));
 
     auto* clear = new QPushButton(QStringLiteral("Clear Locks"), this);
     clear->setObjectName(QStringLiteral("Command1"));

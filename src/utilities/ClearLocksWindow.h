@@ -11,7 +11,6 @@ class Workstation;
 class ClearLocksWindow : public QWidget {
     Q_OBJECT
 public:
-    static constexpr auto windowName = "ZEDovurUvezuZadov";
     static constexpr auto helpMarker = "** Clear Database Locks **";
 
     ClearLocksWindow(Workstation& ws, std::shared_ptr<Database> db, QWidget* parent = nullptr);

@@ -7,12 +7,13 @@
 
 #include "shell/Prompter.h"
 #include "shell/Settings.h"
+#include "shell/WindowNames.h"
 #include "shell/Workstation.h"
 #include "utilities/UtilityWindow.h"
 
 DatabasePathWindow::DatabasePathWindow(Workstation& ws, QWidget* parent)
     : QWidget(parent), ws_(ws), path_(new QLabel(this)) {
-    UtilityWindow::setUp(*this, QString::fromLatin1(windowName), QStringLiteral("Set Database Path"));
+    UtilityWindow::setUp(*this, WindowNames::databasePath, QStringLiteral("Set Database Path"));
 
     auto* heading = new QLabel(QStringLiteral("Path for DOZazor"), this);
     auto* change = new QPushButton(QStringLiteral("Change"), this);
@@ -47,11 +48,12 @@ void DatabasePathWindow::load() {
 }
 
 void DatabasePathWindow::change() {
-    // The dialog starts at the database the stored text names, a bare name being a file of
-    // the program folder.
-    const QString chosen = ws_.prompter().openFile(
-        QStringLiteral("Set Database Path"), Settings::databaseLocation(ws_.programFolder(), path_->text()),
-        QString::fromLatin1(fileFilter));
+    // The dialog starts at the database file the stored text names, a bare name being a file of
+    // the program folder; at the program folder when the text names a server.
+    const DatabaseLocation current = DatabaseLocation::resolve(ws_.programFolder(), path_->text());
+    const QString chosen = ws_.prompter().openFile(QStringLiteral("Set Database Path"),
+                                                   current.isFile() ? current.text() : ws_.programFolder(),
+                                                   QString::fromLatin1(fileFilter));
     if (chosen.isEmpty())
         return;
     store(chosen);

@@ -11,7 +11,6 @@ class Workstation;
 class DatabasePathWindow : public QWidget {
     Q_OBJECT
 public:
-    static constexpr auto windowName = "DurEVEvozevudAviv";
     static constexpr auto helpMarker = "** Set Database Path **";
     // The Open dialog lists only files of exactly this name.
     static constexpr auto fileFilter = "DOZazor.mdb (DOZazor.mdb)";

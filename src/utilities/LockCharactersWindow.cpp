@@ -9,12 +9,13 @@
 #include "shell/LockCharacters.h"
 #include "shell/Prompter.h"
 #include "shell/Settings.h"
+#include "shell/WindowNames.h"
 #include "shell/Workstation.h"
 #include "utilities/UtilityWindow.h"
 
 LockCharactersWindow::LockCharactersWindow(Workstation& ws, QWidget* parent)
     : QWidget(parent), ws_(ws), lock_(new QLineEdit(this)) {
-    UtilityWindow::setUp(*this, QString::fromLatin1(windowName),
+    UtilityWindow::setUp(*this, WindowNames::lockCharacters,
                          QStringLiteral("Set This Computer Lock Reference Number"));
 
     auto* caption = new QLabel(QStringLiteral("Lock Number"), this);

@@ -12,7 +12,6 @@ class Workstation;
 class LockCharactersWindow : public QWidget {
     Q_OBJECT
 public:
-    static constexpr auto windowName = "DevADAzozuredUrivOvezir";
     static constexpr auto helpMarker = "** Set Database Lock **";
 
     explicit LockCharactersWindow(Workstation& ws, QWidget* parent = nullptr);

@@ -8,13 +8,14 @@
 
 #include "shell/Prompter.h"
 #include "shell/Settings.h"
+#include "shell/WindowNames.h"
 #include "shell/Workstation.h"
-#include "store/DatabaseRepair.h"
+#include "store/engines/Databases.h"
 #include "utilities/UtilityWindow.h"
 
 RepairWindow::RepairWindow(Workstation& ws, QWidget* parent)
     : QWidget(parent), ws_(ws), database_(new QLineEdit(this)) {
-    UtilityWindow::setUp(*this, QString::fromLatin1(windowName), QStringLiteral("Repair DataBases"));
+    UtilityWindow::setUp(*this, WindowNames::repair, QStringLiteral("Repair DataBases"));
 
     auto* repair = new QPushButton(QStringLiteral("Action Repair"), this);
     repair->setObjectName(QStringLiteral("cmdActionRepair"));
@@ -43,18 +44,18 @@ RepairWindow::RepairWindow(Workstation& ws, QWidget* parent)
 }
 
 void RepairWindow::load() {
-    database_->setText(Settings::databaseLocation(ws_));
+    location_ = Settings::databaseLocation(ws_);
+    database_->setText(location_.shown());
 }
 
 void RepairWindow::repair() {
-    const QString location = database_->text();
     RepairResult result;
     {
         const UtilityWindow::WaitCursor wait;
-        result = repairDatabase(location);
+        result = Databases::repair(location_);
     }
 
-    ws_.prompter().message(location + QStringLiteral(" End of repair procedure!"), Prompter::Ok);
+    ws_.prompter().message(location_.shown() + QStringLiteral(" End of repair procedure!"), Prompter::Ok);
     for (const RepairProblem& problem : result.problems)
         ws_.prompter().message(QStringLiteral("Repair unsuccessful!\rError number: ") +
                                    QString::number(problem.number) + QLatin1Char('\r') + problem.description,

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "store/DatabaseLocation.h"
+
 class QLineEdit;
 class Workstation;
 
@@ -11,7 +13,6 @@ class Workstation;
 class RepairWindow : public QWidget {
     Q_OBJECT
 public:
-    static constexpr auto windowName = "DEVadovEduzudazAreriv";
     static constexpr auto helpMarker = "** Repair Databases **";
     static constexpr auto warning =
         "IT IS IMPORTANT TO CREATE A    BACKUP COPY OF THE LIVE VERSION OF DOZAZOR.MDB "
@@ -26,4 +27,5 @@ public:
 private:
     Workstation& ws_;
     QLineEdit* database_;
+    DatabaseLocation location_;
 };

@@ -12,13 +12,14 @@
 #include "shell/HelpTopic.h"
 #include "shell/KeyedListModel.h"
 #include "shell/NoDataNotice.h"
+#include "shell/WindowNames.h"
 #include "vendors/VendorsWindow.h"
 
 using FormControls::button;
 using FormControls::field;
 
 void VendorsWindow::buildControls() {
-    setObjectName(QStringLiteral("DIVurazer"));
+    setObjectName(WindowNames::vendors);
     setWindowTitle(QStringLiteral("Vendors"));
 
     // The ID is shown whole, also one longer than the field's width: it cannot be edited, only

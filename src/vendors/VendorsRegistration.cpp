@@ -1,5 +1,6 @@
 #include "vendors/VendorsRegistration.h"
 
+#include "shell/WindowNames.h"
 #include "shell/WindowRegistry.h"
 #include "vendors/VendorsWindow.h"
 
@@ -8,5 +9,5 @@ QWidget* openVendorsWindow(Workstation& ws) {
 }
 
 void registerVendorsWindow(WindowRegistry& registry) {
-    registry.add(QStringLiteral("DIVurazer"), &openVendorsWindow);
+    registry.add(WindowNames::vendors, &openVendorsWindow);
 }

@@ -6,22 +6,21 @@
 
 #include "shell/FieldBinder.h"
 #include "shell/KeyedListModel.h"
-#include "shell/ListEntries.h"
-#include "shell/NoDataNotice.h"
 #include "shell/Prompter.h"
 #include "shell/Workstation.h"
+#include "store/ListEntries.h"
 #include "store/RecordCursor.h"
 
 namespace {
 
-RecordWindow::Kind vendorsKind() {
-    RecordWindow::Kind kind;
-    kind.keyIndex = QStringLiteral("VendorID");
-    kind.refusedButtons = Prompter::OkExclamation;
-    kind.allInUseButtons = Prompter::Ok;
-    kind.createsMissing = true;
-    kind.entries = RecordWindow::MenuEntries::Vendors;
-    return kind;
+RecordWindow::Rules vendorsRules() {
+    RecordWindow::Rules rules;
+    rules.keyIndex = QStringLiteral("VendorID");
+    rules.refusedButtons = Prompter::OkExclamation;
+    rules.allInUseButtons = Prompter::Ok;
+    rules.missing = RecordLookup::Missing::Create;
+    rules.entries = RecordWindow::MenuEntries::Vendors;
+    return rules;
 }
 
 const char* const recordColumns[] = {"AddressLine1", "AddressLine2", "AddressLine3", "AddressLine4",
@@ -29,7 +28,7 @@ const char* const recordColumns[] = {"AddressLine1", "AddressLine2", "AddressLin
 
 } // namespace
 
-VendorsWindow::VendorsWindow(Workstation& ws, QWidget* parent) : RecordWindow(ws, vendorsKind(), parent) {
+VendorsWindow::VendorsWindow(Workstation& ws, QWidget* parent) : RecordWindow(ws, vendorsRules(), parent) {
     buildControls();
 }
 
@@ -51,7 +50,7 @@ void VendorsWindow::fillLists() {
 }
 
 void VendorsWindow::fillVendorList() {
-    vendorModel_->setLines(ListEntries::vendorLines(database()));
+    vendorModel_->setEntries(ListEntries::vendors(database()));
     lstVendors_->setCurrentIndex(-1);
 }
 
@@ -112,10 +111,8 @@ void VendorsWindow::refreshSuppliers() {
         fillVendorList();
         reopenAfterRefresh(id);
         // Every vendor was deleted elsewhere meanwhile: the table is empty again.
-        if (!hasRecordOnView() && vendorModel_->rowCount() == 0) {
-            noDataNotice()->show();
-            noDataNotice()->raise();
-        }
+        if (!hasRecordOnView() && vendorModel_->rowCount() == 0)
+            showNoDataNotice(true);
     });
 }
 

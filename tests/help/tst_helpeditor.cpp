@@ -10,20 +10,18 @@
 
 #include "help/HelpEditorText.h"
 #include "help/HelpEditorWindow.h"
+#include "help/HelpRegistration.h"
 #include "shell/ScriptedPrompter.h"
 #include "shell/TextFile.h"
+#include "shell/WindowRegistry.h"
 #include "shell/Workstation.h"
+#include "support/Station.h"
 
 namespace {
 
-struct Station {
-    QTemporaryDir folder;
-    ScriptedPrompter prompter;
-    std::unique_ptr<Workstation> ws;
-
-    Station() { ws = std::make_unique<Workstation>(folder.path(), prompter); }
-    QString helpFile() const { return ws->filePath(QStringLiteral("VORivodUrer.txt")); }
-};
+QString helpFile(const Station& station) {
+    return station.file(QStringLiteral("VORivodUrer.txt"));
+}
 
 QByteArray fileBytes(const QString& path) {
     QFile file(path);
@@ -38,7 +36,7 @@ bool writeBytes(const QString& path, const QByteArray& bytes) {
 // An editor over the station's program folder, loaded, saving at 14:05.
 struct Editor {
     HelpEditorWindow window;
-    explicit Editor(Station& station) : window(*station.ws) {
+    explicit Editor(Station& station) : window(station.ws()) {
         window.setClock([] { return QTime(14, 5); });
         window.load();
     }
@@ -55,7 +53,7 @@ class HelpEditorTest : public QObject {
 private slots:
     void controls() {
         Station station;
-        HelpEditorWindow window(*station.ws);
+        HelpEditorWindow window(station.ws());
         QCOMPARE(window.objectName(), QStringLiteral("VERezedIrarUvuz"));
         QCOMPARE(window.windowTitle(), QStringLiteral("Help Edit"));
         auto* text = window.findChild<QPlainTextEdit*>(QStringLiteral("TextDisplay"));
@@ -84,14 +82,14 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(QString, text);
         Station station;
-        QVERIFY(writeBytes(station.helpFile(), file));
+        QVERIFY(writeBytes(helpFile(station), file));
         Editor editor(station);
         QCOMPARE(editor.text()->toPlainText(), text);
-        QCOMPARE(editor.window.windowTitle(), QStringLiteral("Help Edit  ") + station.helpFile());
+        QCOMPARE(editor.window.windowTitle(), QStringLiteral("Help Edit  ") + helpFile(station));
         QCOMPARE(editor.window.findChild<QLabel*>(QStringLiteral("lblCurrentFile"))->text(),
-                 station.helpFile());
+                 helpFile(station));
         QVERIFY(editor.save()->isEnabled());
-        QVERIFY(station.prompter.shown().isEmpty());
+        QVERIFY(station.prompter().shown().isEmpty());
     }
 
     // Saved and loaded again, a text is the same text.
@@ -110,14 +108,14 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QByteArray, file);
         Station station;
-        QVERIFY(writeBytes(station.helpFile(), "old text\r\n"));
+        QVERIFY(writeBytes(helpFile(station), "old text\r\n"));
         {
             Editor editor(station);
             editor.text()->setPlainText(text);
             editor.clickSave();
-            QVERIFY(station.prompter.shown().isEmpty());
+            QVERIFY(station.prompter().shown().isEmpty());
         }
-        QCOMPARE(fileBytes(station.helpFile()), file);
+        QCOMPARE(fileBytes(helpFile(station)), file);
         Editor again(station);
         QCOMPARE(again.text()->toPlainText(), text);
     }
@@ -136,20 +134,20 @@ private slots:
         while (content.size() < size)
             content += "0123456789012345678901234567890123456789012345678901234567890123456789012345678\r\n";
         content.truncate(size);
-        QVERIFY(writeBytes(station.helpFile(), content));
+        QVERIFY(writeBytes(helpFile(station), content));
 
         Editor editor(station);
-        QCOMPARE(editor.window.windowTitle(), QStringLiteral("Help Edit  ") + station.helpFile());
+        QCOMPARE(editor.window.windowTitle(), QStringLiteral("Help Edit  ") + helpFile(station));
         if (loads) {
             QVERIFY(!editor.text()->toPlainText().isEmpty());
-            QVERIFY(station.prompter.shown().isEmpty());
+            QVERIFY(station.prompter().shown().isEmpty());
             return;
         }
         QCOMPARE(editor.text()->toPlainText(), QString());
-        QCOMPARE(station.prompter.shown().size(), 1);
-        QCOMPARE(station.prompter.shown()[0].prompt, QStringLiteral("The file is too large to open."));
-        QCOMPARE(station.prompter.shown()[0].buttons, int(Prompter::Ok));
-        QCOMPARE(station.prompter.shown()[0].title, QString());
+        QCOMPARE(station.prompter().shown().size(), 1);
+        QCOMPARE(station.prompter().shown()[0].prompt, QStringLiteral("The file is too large to open."));
+        QCOMPARE(station.prompter().shown()[0].buttons, int(Prompter::Ok));
+        QCOMPARE(station.prompter().shown()[0].title, QString());
 
         // The refused file is never overwritten with the empty field: not by Save, nor by Escape.
         QVERIFY(!editor.save()->isEnabled());
@@ -157,17 +155,17 @@ private slots:
         editor.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor.window));
         QTest::keyClick(editor.text(), Qt::Key_Escape);
-        QCOMPARE(fileBytes(station.helpFile()), content);
-        QCOMPARE(editor.window.windowTitle(), QStringLiteral("Help Edit  ") + station.helpFile());
+        QCOMPARE(fileBytes(helpFile(station)), content);
+        QCOMPARE(editor.window.windowTitle(), QStringLiteral("Help Edit  ") + helpFile(station));
     }
 
     void captionAfterSave() {
         Station station;
-        QVERIFY(writeBytes(station.helpFile(), "x\r\n"));
+        QVERIFY(writeBytes(helpFile(station), "x\r\n"));
         Editor editor(station);
         editor.clickSave();
         QCOMPARE(editor.window.windowTitle(),
-                 QStringLiteral("Help Edit ") + station.helpFile() + QStringLiteral(" - Saved 02:05 PM"));
+                 QStringLiteral("Help Edit ") + helpFile(station) + QStringLiteral(" - Saved 02:05 PM"));
     }
 
     void clockText_data() {
@@ -188,13 +186,13 @@ private slots:
 
     void escapeSaves() {
         Station station;
-        QVERIFY(writeBytes(station.helpFile(), "before\r\n"));
+        QVERIFY(writeBytes(helpFile(station), "before\r\n"));
         Editor editor(station);
         editor.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor.window));
         editor.text()->setPlainText(QStringLiteral("after"));
         QTest::keyClick(editor.text(), Qt::Key_Escape);
-        QCOMPARE(fileBytes(station.helpFile()), QByteArray("after\r\n"));
+        QCOMPARE(fileBytes(helpFile(station)), QByteArray("after\r\n"));
         QVERIFY(editor.window.windowTitle().endsWith(QStringLiteral(" - Saved 02:05 PM")));
     }
 
@@ -206,26 +204,26 @@ private slots:
             TextFile::read(QString::fromLatin1(HelpEditorWindow::shippedHelp));
         QVERIFY(shipped.exists && !shipped.lines.isEmpty());
         QCOMPARE(editor.text()->toPlainText(), HelpEditorText::fromLines(shipped.lines));
-        QCOMPARE(editor.window.windowTitle(), QStringLiteral("Help Edit  ") + station.helpFile());
+        QCOMPARE(editor.window.windowTitle(), QStringLiteral("Help Edit  ") + helpFile(station));
         QVERIFY(editor.save()->isEnabled());
 
         editor.clickSave();
-        QCOMPARE(fileBytes(station.helpFile()),
+        QCOMPARE(fileBytes(helpFile(station)),
                  HelpEditorText::toFileText(HelpEditorText::fromLines(shipped.lines)).toUtf8());
     }
 
     void failedSaveIsReported() {
         Station station;
-        QVERIFY(writeBytes(station.helpFile(), "text\r\n"));
+        QVERIFY(writeBytes(helpFile(station), "text\r\n"));
         Editor editor(station);
-        QVERIFY(QDir(station.folder.path()).removeRecursively());
+        QVERIFY(QDir(station.folder()).removeRecursively());
         editor.text()->setPlainText(QStringLiteral("new text"));
         editor.clickSave();
 
-        const QStringList messages = station.prompter.messages();
+        const QStringList messages = station.prompter().messages();
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages[0].startsWith(QStringLiteral("The help text was not saved.")) &&
-                     messages[0].contains(station.helpFile()),
+                     messages[0].contains(helpFile(station)),
                  qPrintable(messages[0]));
         QVERIFY(!editor.window.windowTitle().contains(QStringLiteral("Saved")));
         QCOMPARE(editor.text()->toPlainText(), QStringLiteral("new text")); // nothing lost
@@ -233,23 +231,23 @@ private slots:
 
     void unreadableFileIsNotOverwritten() {
         Station station;
-        QVERIFY(QDir(station.folder.path()).mkdir(QStringLiteral("VORivodUrer.txt")));
+        QVERIFY(QDir(station.folder()).mkdir(QStringLiteral("VORivodUrer.txt")));
         Editor editor(station);
-        QCOMPARE(station.prompter.messages().size(), 1);
+        QCOMPARE(station.prompter().messages().size(), 1);
         QVERIFY(!editor.save()->isEnabled());
-        QVERIFY(QFileInfo(station.helpFile()).isDir());
+        QVERIFY(QFileInfo(helpFile(station)).isDir());
     }
 
     // Opened again while open, the editor comes forward without loading again.
     void openedOnce() {
         Station station;
-        QVERIFY(writeBytes(station.helpFile(), "text\r\n"));
-        registerHelpEditor(station.ws->windows());
-        QPointer<QWidget> first = station.ws->windows().show(QStringLiteral("VERezedIrarUvuz"));
+        QVERIFY(writeBytes(helpFile(station), "text\r\n"));
+        registerHelpWindows(station.ws().windows());
+        QPointer<QWidget> first = station.ws().windows().show(QStringLiteral("VERezedIrarUvuz"));
         QVERIFY(first);
         auto* text = first->findChild<QPlainTextEdit*>(QStringLiteral("TextDisplay"));
         text->setPlainText(QStringLiteral("unsaved edit"));
-        QCOMPARE(station.ws->windows().show(QStringLiteral("VERezedIrarUvuz")), first.data());
+        QCOMPARE(station.ws().windows().show(QStringLiteral("VERezedIrarUvuz")), first.data());
         QCOMPARE(text->toPlainText(), QStringLiteral("unsaved edit"));
         first->close();
         QTRY_VERIFY(first.isNull());

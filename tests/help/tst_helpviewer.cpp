@@ -9,6 +9,7 @@
 #include "shell/HelpTopic.h"
 #include "shell/ScriptedPrompter.h"
 #include "shell/TextFile.h"
+#include "shell/WindowRegistry.h"
 #include "shell/Workstation.h"
 
 using namespace Qt::StringLiterals;

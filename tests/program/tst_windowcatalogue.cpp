@@ -7,6 +7,7 @@
 #include "shell/HelpTopic.h"
 #include "shell/MainWindow.h"
 #include "shell/ScriptedPrompter.h"
+#include "shell/WindowRegistry.h"
 #include "shell/Workstation.h"
 
 class WindowCatalogueTest : public QObject {

@@ -33,7 +33,7 @@ private slots:
         prompter_.answerMessage(Prompter::YesPressed);
         std::shared_ptr<Database> created = openDatabase(ws);
         QVERIFY(created);
-        QCOMPARE(created->location(), location);
+        QCOMPARE(created->location().text(), location);
         QVERIFY(QFile::exists(location));
         QCOMPARE(prompter_.messages().size(), 1);
 
@@ -64,7 +64,7 @@ private slots:
         if (stored.contains(QLatin1String("%1")))
             stored = stored.arg(dir.path());
         QCOMPARE(Settings::writeDatabaseText(ws, stored), QString());
-        const QString location = Settings::databaseLocation(ws);
+        const QString location = Settings::databaseLocation(ws).text();
         if (contents != "<none>") {
             QFile file(location);
             QVERIFY(file.open(QIODevice::WriteOnly));

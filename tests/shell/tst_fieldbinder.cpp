@@ -7,6 +7,7 @@
 #include "store/Database.h"
 #include "store/RecordCursor.h"
 #include "store/Schema.h"
+#include "store/engines/Databases.h"
 
 class FieldBinderTest : public QObject {
     Q_OBJECT
@@ -16,7 +17,7 @@ class FieldBinderTest : public QObject {
 
     // The Description of a stock item as another connection sees it.
     QString storedDescription(const QString& stockRef) {
-        auto other = Database::open(db_->location());
+        auto other = Databases::open(db_->location());
         RecordCursor cursor(other, Schema::stock());
         cursor.setIndex(QStringLiteral("StockRef"));
         return cursor.seek(stockRef) ? cursor.value(QStringLiteral("Description")) : QStringLiteral("<none>");
@@ -24,7 +25,7 @@ class FieldBinderTest : public QObject {
 
 private slots:
     void initTestCase() {
-        db_ = Database::create(dir_.filePath(QStringLiteral("DOZazor.mdb")));
+        db_ = Databases::create(DatabaseLocation::file(dir_.filePath(QStringLiteral("DOZazor.mdb"))));
         RecordCursor cursor(db_, Schema::stock());
         for (const char* ref : {"A1", "B2"}) {
             cursor.addNew();

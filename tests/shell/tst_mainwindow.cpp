@@ -8,6 +8,7 @@
 
 #include "shell/MainWindow.h"
 #include "shell/ScriptedPrompter.h"
+#include "shell/WindowRegistry.h"
 #include "shell/Workstation.h"
 
 using namespace Qt::StringLiterals;

@@ -67,7 +67,7 @@ private slots:
         QCOMPARE(prompter.input(QStringLiteral("ID?"), QStringLiteral("Add/Find")), QString());
         QCOMPARE(prompter.messages(), (QStringList{u"Create?"_s, u"Again?"_s}));
         QCOMPARE(prompter.shown().at(2).defaultText, QStringLiteral("x"));
-        QCOMPARE(prompter.shown().at(3).kind, ScriptedPrompter::Shown::SaveFile);
+        QCOMPARE(prompter.shown().at(3).box, ScriptedPrompter::Shown::SaveFile);
         QCOMPARE(prompter.shown().at(3).defaultText, QStringLiteral("DOZazor.csv"));
         prompter.answerMessage(Prompter::OkPressed);
         prompter.clear();

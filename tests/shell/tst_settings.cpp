@@ -31,34 +31,6 @@ private slots:
         QFile::remove(dir_.filePath(QStringLiteral("VUDavarUdo.ini")));
     }
 
-    void databaseLocation_data() {
-        const QString folder = QStringLiteral("/home/stores/ic");
-        const QString sep = QDir::separator();
-        QTest::addColumn<QString>("folder");
-        QTest::addColumn<QString>("stored");
-        QTest::addColumn<QString>("location");
-        QTest::newRow("default name") << folder << "DOZazor.mdb" << folder + sep + u"DOZazor.mdb"_s;
-        QTest::newRow("drive letter") << folder << "C:\\Data\\x.mdb"
-                                      << "C:\\Data\\x.mdb";
-        QTest::newRow("relative with backslashes")
-            << folder << "Data\\Shared\\DOZazor.mdb" << folder + sep + u"Data\\Shared\\DOZazor.mdb"_s;
-        QTest::newRow("network path") << folder << "\\\\server\\share\\x.mdb"
-                                      << "\\\\server\\share\\x.mdb";
-        QTest::newRow("from the root") << folder << "/srv/x.mdb"
-                                       << "/srv/x.mdb";
-        QTest::newRow("colon alone") << folder << ":"
-                                     << ":";
-        QTest::newRow("empty line") << folder << "" << folder + sep;
-        QTest::newRow("blanks kept") << folder << " DOZazor.mdb " << folder + sep + u" DOZazor.mdb "_s;
-        QTest::newRow("folder is a root") << sep << "DOZazor.mdb" << sep + u"DOZazor.mdb"_s;
-    }
-    void databaseLocation() {
-        QFETCH(QString, folder);
-        QFETCH(QString, stored);
-        QFETCH(QString, location);
-        QCOMPARE(Settings::databaseLocation(folder, stored), location);
-    }
-
     void readsFirstLineOnly_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("line");
@@ -86,7 +58,7 @@ private slots:
         Workstation ws(dir_.path(), prompter_);
         QCOMPARE(Settings::lockCharacters(ws), std::nullopt);
         QCOMPARE(Settings::databaseText(ws), QStringLiteral("DOZazor.mdb"));
-        QCOMPARE(Settings::databaseLocation(ws), ws.filePath(QStringLiteral("DOZazor.mdb")));
+        QCOMPARE(Settings::databaseLocation(ws).text(), ws.filePath(QStringLiteral("DOZazor.mdb")));
     }
 
     void writesOneLineWithCrLf() {
@@ -98,7 +70,7 @@ private slots:
         put(QStringLiteral("VUDavarUdo.ini"), "old.mdb\r\nsecond line\r\n");
         QCOMPARE(Settings::writeDatabaseText(ws, QStringLiteral("C:\\Data\\DOZazor.mdb")), QString());
         QCOMPARE(bytesOf(QStringLiteral("VUDavarUdo.ini")), QByteArray("C:\\Data\\DOZazor.mdb\r\n"));
-        QCOMPARE(Settings::databaseLocation(ws), QStringLiteral("C:\\Data\\DOZazor.mdb"));
+        QCOMPARE(Settings::databaseLocation(ws).text(), QStringLiteral("C:\\Data\\DOZazor.mdb"));
     }
 
     void writeFailureNamesTheFile() {

@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "shell/ScriptedPrompter.h"
+#include "shell/WindowRegistry.h"
 #include "shell/Workstation.h"
 
 namespace {

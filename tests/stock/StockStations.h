@@ -17,11 +17,12 @@
 
 #include "shell/ScriptedPrompter.h"
 #include "shell/TextFile.h"
+#include "shell/WindowRegistry.h"
 #include "shell/Workstation.h"
 #include "stock/StockRecordWindow.h"
-#include "stock/StockWindow.h"
+#include "stock/StockRegistration.h"
 #include "store/Database.h"
-#include "support/StationBase.h"
+#include "support/Station.h"
 #include "support/TempDatabase.h"
 #include "support/WindowControls.h"
 
@@ -62,17 +63,11 @@ private:
 
 using StockWindowPtr = std::unique_ptr<StockRecordWindow>;
 
-class Station : public StationBase {
-public:
-    Station(const SharedStock& shared, const QString& lockCharacters)
-        : StationBase(shared.path(), lockCharacters) {}
-
-    // Chooses "Stock" on the main menu: the entries are disabled, then the window loads.
-    StockWindowPtr open() {
-        ws().menu().setStockEnabled(false);
-        return StockWindowPtr(static_cast<StockRecordWindow*>(openStockWindow(ws())));
-    }
-};
+// Chooses "Stock" on the main menu of `station`: the entries are disabled, then the window loads.
+inline StockWindowPtr openStock(Station& station) {
+    station.ws().menu().setStockEnabled(false);
+    return StockWindowPtr(static_cast<StockRecordWindow*>(openStockWindow(station.ws())));
+}
 
 inline void addFind(QWidget* window, const QString& id) {
     control<QLineEdit>(window, "txtSearchID")->setText(id);

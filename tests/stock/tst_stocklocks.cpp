@@ -31,10 +31,10 @@ void StockLocksTest::heldItemIsRefusedInEitherDirection() {
     SharedStock shared;
     shared.addStock(QStringLiteral("K100"));
     shared.addStock(QStringLiteral("K200"));
-    Station a(shared, QStringLiteral("AA"));
-    Station b(shared, QStringLiteral("BB"));
-    StockWindowPtr wa = a.open();
-    StockWindowPtr wb = b.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    Station b(shared.path(), QStringLiteral("BB"));
+    StockWindowPtr wa = openStock(a);
+    StockWindowPtr wb = openStock(b);
     QVERIFY(wa && wb);
     QCOMPARE(text(wa.get(), "txtStockID"), QStringLiteral("K100"));
     QCOMPARE(text(wb.get(), "txtStockID"), QStringLiteral("K200")); // K100 was held
@@ -55,8 +55,8 @@ void StockLocksTest::heldItemIsRefusedInEitherDirection() {
 void StockLocksTest::itemOnViewAskedForAgainStaysHeld() {
     SharedStock shared;
     shared.addStock(QStringLiteral("K100"), QStringLiteral("Bolt"));
-    Station a(shared, QStringLiteral("AA"));
-    StockWindowPtr w = a.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    StockWindowPtr w = openStock(a);
     type(w.get(), "txtDescription", QStringLiteral("Bolt M8"));
     addFind(w.get(), QStringLiteral("k100"));
     QCOMPARE(a.prompter().messages(), QStringList());
@@ -77,10 +77,10 @@ void StockLocksTest::allInUseAtLoad() {
     SharedStock shared;
     shared.addStock(QStringLiteral("K100"), {}, QStringLiteral("ZZ"));
     shared.addStock(QStringLiteral("K200"), {}, QStringLiteral("YY"));
-    Station a(shared, QStringLiteral("AA"));
+    Station a(shared.path(), QStringLiteral("AA"));
     a.prompter().answerMessage(answer);
 
-    StockWindowPtr w = a.open();
+    StockWindowPtr w = openStock(a);
     QVERIFY(!w);
     QCOMPARE(a.prompter().messages(),
              QStringList{QStringLiteral("All records currently in use please try later")});
@@ -92,8 +92,8 @@ void StockLocksTest::allInUseAtLoad() {
 
 void StockLocksTest::emptyTableOpensWithNothingOnView() {
     SharedStock shared;
-    Station a(shared, QStringLiteral("AA"));
-    StockWindowPtr w = a.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    StockWindowPtr w = openStock(a);
     QVERIFY(w);
     QCOMPARE(a.prompter().shown().size(), 0);
     QVERIFY(!control<NoDataNotice>(w.get(), "txtNoRecordsEntered")->isHidden());
@@ -111,8 +111,8 @@ void StockLocksTest::scanGoesInTableOrderAtLoadAndKeyOrderAfterDelete() {
     shared.addStock(QStringLiteral("K300"));
     shared.addStock(QStringLiteral("K200"));
     shared.addStock(QStringLiteral("K100"));
-    Station a(shared, QStringLiteral("AA"));
-    StockWindowPtr w = a.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    StockWindowPtr w = openStock(a);
     QCOMPARE(text(w.get(), "txtStockID"), QStringLiteral("K300"));
 
     a.prompter().answerMessage(Prompter::OkPressed);
@@ -131,8 +131,8 @@ void StockLocksTest::deleteAnsweredCancelLeavesNoLock() {
     shared.addStock(QStringLiteral("K200"));
     shared.addStock(QStringLiteral("K100"), {}, QStringLiteral("ZZ"));
     shared.addStock(QStringLiteral("K050"));
-    Station a(shared, QStringLiteral("AA"));
-    StockWindowPtr w = a.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    StockWindowPtr w = openStock(a);
     QCOMPARE(text(w.get(), "txtStockID"), QStringLiteral("K200"));
 
     // The first free item in key order is another one: the window moves there.
@@ -153,10 +153,10 @@ void StockLocksTest::releaseAfterClearingLeavesAnotherWorkstationsLock() {
     SharedStock shared;
     shared.addStock(QStringLiteral("K100"));
     shared.addStock(QStringLiteral("K200"));
-    Station a(shared, QStringLiteral("AA"));
-    Station b(shared, QStringLiteral("BB"));
-    StockWindowPtr wa = a.open();
-    StockWindowPtr wb = b.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    Station b(shared.path(), QStringLiteral("BB"));
+    StockWindowPtr wa = openStock(a);
+    StockWindowPtr wb = openStock(b);
     QCOMPARE(text(wa.get(), "txtStockID"), QStringLiteral("K100"));
 
     clearLocks(shared.db(), Schema::stock()); // Clear Database Locks, on any workstation
@@ -172,10 +172,10 @@ void StockLocksTest::sameNewIdOnTwoWorkstationsGivesOneRecord() {
     SharedStock shared;
     shared.addStock(QStringLiteral("K100"));
     shared.addStock(QStringLiteral("K200"));
-    Station a(shared, QStringLiteral("AA"));
-    Station b(shared, QStringLiteral("BB"));
-    StockWindowPtr wa = a.open();
-    StockWindowPtr wb = b.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    Station b(shared.path(), QStringLiteral("BB"));
+    StockWindowPtr wa = openStock(a);
+    StockWindowPtr wb = openStock(b);
 
     addFind(wa.get(), QStringLiteral("new1"));
     addFind(wb.get(), QStringLiteral("NEW1"));
@@ -194,14 +194,14 @@ void StockLocksTest::lockCharactersAreAskedForWhenMissing() {
     QFETCH(QString, stored);
     SharedStock shared;
     shared.addStock(QStringLiteral("K100"));
-    Station a(shared, stored);
+    Station a(shared.path(), stored);
     a.prompter().answerInput(QStringLiteral("ABCD"));
     a.prompter().answerInput(QStringLiteral("XY "));
 
-    StockWindowPtr w = a.open();
+    StockWindowPtr w = openStock(a);
     QVERIFY(w);
     QCOMPARE(a.prompter().shown().size(), 3);
-    QCOMPARE(a.prompter().shown().at(0).kind, ScriptedPrompter::Shown::Input);
+    QCOMPARE(a.prompter().shown().at(0).box, ScriptedPrompter::Shown::Input);
     QCOMPARE(a.prompter().messages(), QStringList{QStringLiteral("Lock Must be less than 4 characters")});
     QCOMPARE(a.prompter().shown().at(1).title, QStringLiteral("Continue"));
     QCOMPARE(a.prompter().shown().at(2).defaultText, QStringLiteral("ABCD")); // left for correction
@@ -212,8 +212,8 @@ void StockLocksTest::lockCharactersAreAskedForWhenMissing() {
 void StockLocksTest::cancellingLockCharactersClosesTheWindow() {
     SharedStock shared;
     shared.addStock(QStringLiteral("K100"));
-    Station a(shared, QString());
-    StockWindowPtr w = a.open(); // the input box is cancelled
+    Station a(shared.path(), QString());
+    StockWindowPtr w = openStock(a); // the input box is cancelled
     QVERIFY(!w);
     QVERIFY(a.ws().menu().stockEnabled());
     QCOMPARE(a.prompter().messages(), QStringList());
@@ -235,8 +235,8 @@ void StockLocksTest::itemDeletedElsewhereMeanwhile() {
     SharedStock shared;
     shared.addStock(QStringLiteral("K100"));
     shared.addStock(QStringLiteral("K200"));
-    Station a(shared, QStringLiteral("AA"));
-    StockWindowPtr w = a.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    StockWindowPtr w = openStock(a);
     type(w.get(), "txtDescription", QStringLiteral("edited"));
     shared.db().exec(QStringLiteral("DELETE FROM \"Stock\" WHERE \"StockRef\" = 'K100'"));
 
@@ -262,8 +262,8 @@ void StockLocksTest::itemDeletedElsewhereMeanwhile() {
 void StockLocksTest::closeByTheDesktopReleasesTheLock() {
     SharedStock shared;
     shared.addStock(QStringLiteral("K100"));
-    Station a(shared, QStringLiteral("AA"));
-    StockWindowPtr w = a.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    StockWindowPtr w = openStock(a);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     QVERIFY(!(w->windowFlags() & Qt::WindowCloseButtonHint));
@@ -282,8 +282,8 @@ void StockLocksTest::engineFailureIsShownAndTheItemStaysHeld() {
     shared.addStock(QStringLiteral("K100"));
     shared.addStock(QStringLiteral("K200"), {}, {}, QStringLiteral("V1"));
     shared.addVendor(QStringLiteral("V1"), QStringLiteral("North Road Depot"));
-    Station a(shared, QStringLiteral("AA"));
-    StockWindowPtr w = a.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    StockWindowPtr w = openStock(a);
 
     // The vendor details cannot be read any more: the item is reached, its vendor is not.
     shared.db().exec(QStringLiteral("DROP TABLE \"Supplier\""));

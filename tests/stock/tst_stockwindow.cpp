@@ -96,8 +96,8 @@ void StockWindowTest::windowAndControls() {
     QFETCH(QString, toolTip);
     QFETCH(int, typingLimit);
     SharedStock shared;
-    Station a(shared, QStringLiteral("AA"));
-    StockWindowPtr w = a.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    StockWindowPtr w = openStock(a);
     QCOMPARE(w->objectName(), QStringLiteral("DOZazor"));
     QCOMPARE(w->windowTitle(), QStringLiteral("Stock Record"));
     QVERIFY(!(w->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint)));
@@ -121,8 +121,8 @@ void StockWindowTest::windowAndControls() {
 
 void StockWindowTest::captionsAndNotice() {
     SharedStock shared;
-    Station a(shared, QStringLiteral("AA"));
-    StockWindowPtr w = a.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    StockWindowPtr w = openStock(a);
     QStringList captions;
     for (QLabel* label : w->findChildren<QLabel*>())
         captions << label->text();
@@ -150,8 +150,8 @@ void StockWindowTest::captionsAndNotice() {
 
 void StockWindowTest::emptyTableThenFirstAddFind() {
     SharedStock shared;
-    Station a(shared, QStringLiteral("AA"));
-    StockWindowPtr w = a.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    StockWindowPtr w = openStock(a);
     auto* notice = control<NoDataNotice>(w.get(), "txtNoRecordsEntered");
     QVERIFY(!notice->isHidden());
     QCOMPARE(listLines(w.get()), QStringList());
@@ -171,8 +171,8 @@ void StockWindowTest::emptyTableThenFirstAddFind() {
 void StockWindowTest::idIsUpperCasedWithItsBlanks() {
     SharedStock shared;
     shared.addStock(QStringLiteral("K9"));
-    Station a(shared, QStringLiteral("AA"));
-    StockWindowPtr w = a.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    StockWindowPtr w = openStock(a);
     addFind(w.get(), QStringLiteral(" ab 1 "));
     QCOMPARE(text(w.get(), "txtSearchID"), QStringLiteral(" AB 1 "));
     QCOMPARE(text(w.get(), "txtStockID"), QStringLiteral(" AB 1 "));
@@ -198,8 +198,8 @@ void StockWindowTest::subMasterTemplate() {
     SharedStock shared;
     shared.addStock(QStringLiteral("K1"), QStringLiteral("Bolt"), {}, QStringLiteral("V1"));
     shared.addVendor(QStringLiteral("V1"), QStringLiteral("North Road Depot"));
-    Station a(shared, QStringLiteral("AA"));
-    StockWindowPtr w = a.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    StockWindowPtr w = openStock(a);
     QVERIFY(vendorLabelsShown(w.get()));
     type(w.get(), "txtQuantity", QStringLiteral("5"));
     type(w.get(), "txtLocation", QStringLiteral("A1"));
@@ -232,8 +232,8 @@ void StockWindowTest::subMasterBeforeAnyAddFindGivesOnlyTheId() {
     SharedStock shared;
     shared.addStock(QStringLiteral("K1"), QStringLiteral("Bolt"));
     shared.addStock(QStringLiteral("K2"), QStringLiteral("Nut"));
-    Station a(shared, QStringLiteral("AA"));
-    StockWindowPtr w = a.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    StockWindowPtr w = openStock(a);
     shared.db().exec(QStringLiteral("DELETE FROM \"Stock\" WHERE \"StockRef\" = 'K2'")); // elsewhere
     control<QCheckBox>(w.get(), "chkSubMaster")->setChecked(true);
 
@@ -245,8 +245,8 @@ void StockWindowTest::subMasterBeforeAnyAddFindGivesOnlyTheId() {
 
     // A template taken while nothing was on view holds empty texts: numbers become 0.
     SharedStock empty;
-    Station b(empty, QStringLiteral("BB"));
-    StockWindowPtr wb = b.open();
+    Station b(empty.path(), QStringLiteral("BB"));
+    StockWindowPtr wb = openStock(b);
     control<QCheckBox>(wb.get(), "chkSubMaster")->setChecked(true);
     addFind(wb.get(), QStringLiteral("N1"));
     addFind(wb.get(), QStringLiteral("N2"));
@@ -259,8 +259,8 @@ void StockWindowTest::vendorOfTheItemIsShown() {
     shared.addStock(QStringLiteral("K1"), {}, {}, QStringLiteral("v1"));
     shared.addStock(QStringLiteral("K2"), {}, {}, QStringLiteral("GONE"));
     shared.addVendor(QStringLiteral("V1"), QStringLiteral("North Road Depot"), QStringLiteral("0123 456"));
-    Station a(shared, QStringLiteral("AA"));
-    StockWindowPtr w = a.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    StockWindowPtr w = openStock(a);
     QVERIFY(vendorLabelsShown(w.get()));
     QCOMPARE(control<QLabel>(w.get(), "lblAddressLine1")->text(), QStringLiteral("North Road Depot"));
     QCOMPARE(control<QLabel>(w.get(), "lblTelephone")->text(), QStringLiteral("0123 456"));
@@ -274,8 +274,8 @@ void StockWindowTest::vendorChosenFromTheList() {
     shared.addStock(QStringLiteral("K2"));
     shared.addVendor(QStringLiteral("V1"), QStringLiteral("North Road Depot"), QStringLiteral("0123 456"));
     shared.addVendor(QStringLiteral("V2"), QStringLiteral("alpha | Yard")); // a bar in the name
-    Station a(shared, QStringLiteral("AA"));
-    StockWindowPtr w = a.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    StockWindowPtr w = openStock(a);
     QVERIFY(!vendorLabelsShown(w.get()));
     auto* combo = control<QComboBox>(w.get(), "lstVendors");
     QCOMPARE(listLines(w.get(), "lstVendors"),
@@ -308,8 +308,8 @@ void StockWindowTest::listsAreSortedWithoutRegardToCase() {
     shared.addVendor(QStringLiteral("V1"), QStringLiteral("beta"));
     shared.addVendor(QStringLiteral("V2"), QStringLiteral("Alpha"));
     shared.addVendor(QStringLiteral("V3"), QStringLiteral("Gamma"));
-    Station a(shared, QStringLiteral("AA"));
-    StockWindowPtr w = a.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    StockWindowPtr w = openStock(a);
     QCOMPARE(listLines(w.get()),
              (QStringList{u"A1 | item"_s, u"a3 | item"_s, u"B1 | item"_s, u"b2 | item"_s}));
     QCOMPARE(listLines(w.get(), "lstVendors"),
@@ -324,8 +324,8 @@ void StockWindowTest::idContainingABarIsReachedThroughItsLine() {
     SharedStock shared;
     shared.addStock(QStringLiteral("K1"));
     shared.addStock(QStringLiteral("A|B"), QStringLiteral("Bracket"));
-    Station a(shared, QStringLiteral("AA"));
-    StockWindowPtr w = a.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    StockWindowPtr w = openStock(a);
     showActive(w.get());
     clickStockLine(w.get(), QStringLiteral("A|B | Bracket"));
     QCOMPARE(text(w.get(), "txtStockID"), QStringLiteral("A|B"));
@@ -371,8 +371,8 @@ void StockWindowTest::numericCheck() {
     QFETCH(bool, message);
     SharedStock shared;
     shared.addStock(QStringLiteral("K1"));
-    Station a(shared, QStringLiteral("AA"));
-    StockWindowPtr w = a.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    StockWindowPtr w = openStock(a);
     showActive(w.get());
 
     QLineEdit* checked = field(w.get(), name.toLatin1().constData());
@@ -393,8 +393,8 @@ void StockWindowTest::numericCheck() {
 void StockWindowTest::numericCheckRunsBeforeTheClick() {
     SharedStock shared;
     shared.addStock(QStringLiteral("K1"));
-    Station a(shared, QStringLiteral("AA"));
-    StockWindowPtr w = a.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    StockWindowPtr w = openStock(a);
     showActive(w.get());
     QLineEdit* cost = field(w.get(), "txtCostUnitValue");
     cost->setFocus(Qt::MouseFocusReason);
@@ -421,8 +421,8 @@ void StockWindowTest::numericCheckRunsBeforeTheClick() {
 void StockWindowTest::refreshListKeepsTheItem() {
     SharedStock shared;
     shared.addStock(QStringLiteral("K2"), QStringLiteral("Nut"));
-    Station a(shared, QStringLiteral("AA"));
-    StockWindowPtr w = a.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    StockWindowPtr w = openStock(a);
     type(w.get(), "txtDescription", QStringLiteral("Wing nut"));
     shared.addStock(QStringLiteral("K1"), QStringLiteral("Bolt")); // added by another workstation
 
@@ -436,8 +436,8 @@ void StockWindowTest::refreshListKeepsTheItem() {
 
     // Opened on an empty table, the window shows nothing it has not locked after a refresh.
     SharedStock empty;
-    Station b(empty, QStringLiteral("BB"));
-    StockWindowPtr wb = b.open();
+    Station b(empty.path(), QStringLiteral("BB"));
+    StockWindowPtr wb = openStock(b);
     empty.addStock(QStringLiteral("K5"));
     click(wb.get(), "cmdRefreshList");
     QCOMPARE(listLines(wb.get()), QStringList{QStringLiteral("K5 | ")});
@@ -449,8 +449,8 @@ void StockWindowTest::refreshListKeepsTheItem() {
 void StockWindowTest::deletingTheOnlyItem() {
     SharedStock shared;
     shared.addStock(QStringLiteral("K1"), QStringLiteral("Bolt"));
-    Station a(shared, QStringLiteral("AA"));
-    StockWindowPtr w = a.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    StockWindowPtr w = openStock(a);
     a.prompter().answerMessage(Prompter::OkPressed);
     click(w.get(), "cmdDelete");
     QCOMPARE(shared.stockCount(), 0);
@@ -465,8 +465,8 @@ void StockWindowTest::deletingTheOnlyItem() {
 void StockWindowTest::closeSavesEditsAndFreesTheLock() {
     SharedStock shared;
     shared.addStock(QStringLiteral("K1"), QStringLiteral("Bolt"));
-    Station a(shared, QStringLiteral("AA"));
-    StockWindowPtr w = a.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    StockWindowPtr w = openStock(a);
     QVERIFY(!a.ws().menu().stockEnabled());
     type(w.get(), "txtDescription", QStringLiteral("Bolt M10"));
     type(w.get(), "txtQuantity", QStringLiteral("12"));
@@ -485,8 +485,8 @@ void StockWindowTest::closeSavesEditsAndFreesTheLock() {
 void StockWindowTest::helpLabelOpensTheTopic() {
     SharedStock shared;
     shared.addStock(QStringLiteral("K1"));
-    Station a(shared, QStringLiteral("AA"));
-    StockWindowPtr w = a.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    StockWindowPtr w = openStock(a);
     showActive(w.get());
     auto* help = control<QLabel>(w.get(), "Help");
     QTest::mouseClick(help, Qt::LeftButton, {}, help->rect().center());

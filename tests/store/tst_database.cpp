@@ -16,6 +16,7 @@
 #include "store/RecordCursor.h"
 #include "store/Schema.h"
 #include "store/StoreError.h"
+#include "store/engines/Databases.h"
 #include "support/TempDatabase.h"
 
 using namespace Qt::StringLiterals;
@@ -137,7 +138,7 @@ void TestDatabase::openRefusesWhatIsNotOurDatabase() {
                      "CREATE TABLE Supplier (RecordNo INTEGER PRIMARY KEY, SupplierID TEXT);");
     } else if (kind == QLatin1String("nocolumn")) {
         {
-            const auto db = Database::create(path);
+            const auto db = Databases::create(DatabaseLocation::file(path));
             db->exec(QStringLiteral("ALTER TABLE Supplier DROP COLUMN Fax"));
         }
     }
@@ -145,7 +146,7 @@ void TestDatabase::openRefusesWhatIsNotOurDatabase() {
     const QStringList before = snapshot(dir.path());
 
     try {
-        Database::open(path);
+        Databases::open(DatabaseLocation::file(path));
         QFAIL("the file was opened");
     } catch (const StoreError& e) {
         QCOMPARE(e.kind(), expected);
@@ -162,7 +163,7 @@ void TestDatabase::openRefusesNewerRelease() {
     const QString path = made.path();
     const QStringList before = snapshot(made.folder());
     try {
-        Database::open(path);
+        Databases::open(DatabaseLocation::file(path));
         QFAIL("a database of a newer release was opened");
     } catch (const StoreError& e) {
         QCOMPARE(e.kind(), StoreError::Kind::TooNew);
@@ -175,13 +176,13 @@ void TestDatabase::createMakesEveryTableAndIndex() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("new.mdb"));
     {
-        const auto db = Database::create(path);
-        QCOMPARE(db->location(), path);
+        const auto db = Databases::create(DatabaseLocation::file(path));
+        QCOMPARE(db->location().text(), path);
     }
     // Only the database itself is left: no journal, no half-made file.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("new.mdb")});
 
-    const auto db = Database::open(path);
+    const auto db = Databases::open(DatabaseLocation::file(path));
     QStringList tables =
         column(db->exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")));
     QCOMPARE(tables, (QStringList{u"Meta"_s, u"Stock"_s, u"StockTransactions"_s, u"Supplier"_s}));
@@ -224,7 +225,7 @@ void TestDatabase::createRefusesExistingFileOrMissingFolder() {
     }
     const QStringList before = snapshot(dir.path());
     try {
-        Database::create(path);
+        Databases::create(DatabaseLocation::file(path));
         QFAIL("a database was created");
     } catch (const StoreError& e) {
         QVERIFY2(e.message().contains(QDir::toNativeSeparators(path)), qPrintable(e.message()));

@@ -273,7 +273,7 @@ void act(RecordCursor& cursor, const QString& action, const QString& seekKey) {
     else if (action == QLatin1String("refresh"))
         cursor.refresh();
     else if (action == QLatin1String("update"))
-        cursor.update();
+        cursor.flush();
     else if (action == QLatin1String("flush"))
         cursor.flush();
     else
@@ -290,7 +290,6 @@ void TestRecordCursor::writeBack() {
     RecordCursor cursor(made.db(), Schema::stock());
     cursor.refresh();
     cursor.setIndex(QStringLiteral("StockRef"));
-    cursor.edit();
     cursor.setValue(description, QStringLiteral("Hex bolt M6"));
     QCOMPARE(cursor.value(description), QStringLiteral("Hex bolt M6"));
     QVERIFY(cursor.hasPending());
@@ -349,13 +348,13 @@ void TestRecordCursor::twoConnectionsSeeEachOthersSavedChanges() {
     mine.setValue(description, QStringLiteral("from mine"));
     QVERIFY(theirs.seek(QStringLiteral("K2")));
     QCOMPARE(theirs.value(description), QString()); // not saved yet
-    mine.update();
+    mine.flush();
     QVERIFY(theirs.seek(QStringLiteral("K2")));
     QCOMPARE(theirs.value(description), QStringLiteral("from mine"));
 
     theirs.addNew();
     theirs.setValue(stockRef, QStringLiteral("K0"));
-    theirs.update();
+    theirs.flush();
     mine.moveFirst();
     QCOMPARE(mine.value(stockRef), QStringLiteral("K0"));
     theirs.remove();
@@ -417,7 +416,7 @@ void TestRecordCursor::duplicateIsRefused() {
     cursor.addNew();
     cursor.setValue(keyColumnOf(info), added);
     try {
-        cursor.update();
+        cursor.flush();
         QFAIL("the duplicate was saved");
     } catch (const StoreError& e) {
         QCOMPARE(e.kind(), StoreError::Kind::Duplicate);
@@ -446,7 +445,7 @@ void TestRecordCursor::updateWritesOnlyChangedColumns() {
     other->exec(QStringLiteral("UPDATE Stock SET Lock = 'B', Location = 'Shelf 9'"));
     cursor.setValue(description, QStringLiteral("Hex nut M8"));
     cursor.setValue(QStringLiteral("Lock"), QString()); // what the field shows already
-    cursor.update();
+    cursor.flush();
     QCOMPARE(storedStock(*other, QStringLiteral("K1"), description), QStringLiteral("Hex nut M8"));
     QCOMPARE(storedStock(*other, QStringLiteral("K1"), QStringLiteral("Lock")), QStringLiteral("B"));
     QCOMPARE(storedStock(*other, QStringLiteral("K1"), QStringLiteral("Location")),
@@ -454,7 +453,7 @@ void TestRecordCursor::updateWritesOnlyChangedColumns() {
 
     // A Lock that is set is written.
     cursor.setValue(QStringLiteral("Lock"), QStringLiteral("A"));
-    cursor.update();
+    cursor.flush();
     QCOMPARE(storedStock(*other, QStringLiteral("K1"), QStringLiteral("Lock")), QStringLiteral("A"));
 }
 
@@ -561,7 +560,7 @@ void TestRecordCursor::numbersTyped() {
     cursor.refresh();
     cursor.setValue(QStringLiteral("StockQuantity"), typed);
     QCOMPARE(cursor.value(QStringLiteral("StockQuantity")), typed); // pending: as typed
-    cursor.update();
+    cursor.flush();
     QCOMPARE(cursor.value(QStringLiteral("StockQuantity")), shown);
     QSqlQuery query =
         made.openAnother()->exec(QStringLiteral("SELECT StockQuantity, typeof(StockQuantity) FROM Stock"));
@@ -611,7 +610,7 @@ void TestRecordCursor::changedIsEmitted() {
     QVERIFY(emitted([&] { cursor.moveFirst(); }));
     QVERIFY(emitted([&] { cursor.setValue(description, QStringLiteral("x")); }));
     QVERIFY(!emitted([&] { cursor.setValue(description, QStringLiteral("x")); })); // no change
-    QVERIFY(emitted([&] { cursor.update(); }));
+    QVERIFY(emitted([&] { cursor.flush(); }));
     cursor.setIndex(QStringLiteral("StockRef"));
     QVERIFY(emitted([&] { cursor.seek(QStringLiteral("nothing")); }));
     QVERIFY(emitted([&] { cursor.addNew(); }));

@@ -7,6 +7,7 @@
 #include "store/Database.h"
 #include "store/RecordLocks.h"
 #include "store/StoreError.h"
+#include "store/engines/Databases.h"
 #include "support/TempDatabase.h"
 
 using Outcome = RecordLocks::Outcome;
@@ -232,7 +233,8 @@ void RecordLocksTest::simultaneousTakesGiveTheRecordToExactlyOne() {
     const auto work = [&](int side) {
         return [&, side] {
             try {
-                RecordLocks locks(Database::open(data.path()), QStringLiteral("StockRef"),
+                RecordLocks locks(Databases::open(DatabaseLocation::file(data.path())),
+                                  QStringLiteral("StockRef"),
                                   side == 0 ? QStringLiteral("AA") : QStringLiteral("BB"));
                 for (int i = 0; i < records; ++i) {
                     start.arrive_and_wait();

@@ -11,18 +11,8 @@
 #include <QTest>
 #include <memory>
 
-#include "shell/ScriptedPrompter.h"
-#include "shell/Workstation.h"
 #include "store/Database.h"
-
-struct Station {
-    QTemporaryDir folder;
-    ScriptedPrompter prompter;
-    std::unique_ptr<Workstation> ws;
-
-    Station() { ws = std::make_unique<Workstation>(folder.path(), prompter); }
-    QString file(const QString& name) const { return folder.filePath(name); }
-};
+#include "support/Station.h"
 
 inline QByteArray fileBytes(const QString& path) {
     QFile file(path);

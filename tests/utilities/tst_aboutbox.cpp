@@ -2,7 +2,7 @@
 
 #include "UtilityFixture.h"
 #include "utilities/AboutBox.h"
-#include "utilities/UtilityWindows.h"
+#include "utilities/UtilitiesRegistration.h"
 
 using namespace Qt::StringLiterals;
 
@@ -46,10 +46,10 @@ private slots:
         Station station;
         writeBytes(station.file(QStringLiteral("ZIVovaziridUvivoza.vbp")),
                    "Type=Exe\r\nTitle=\"Shop\"\r\nMajorVer=7\r\nMinorVer=1\r\n");
-        registerUtilityWindows(station.ws->windows());
-        QVERIFY(!station.ws->windows().show(QStringLiteral("About"))); // a message, no window
-        QCOMPARE(station.prompter.shown().size(), 1);
-        const ScriptedPrompter::Shown& shown = station.prompter.shown()[0];
+        registerUtilityWindows(station.ws().windows());
+        QVERIFY(!station.ws().windows().show(QStringLiteral("About"))); // a message, no window
+        QCOMPARE(station.prompter().shown().size(), 1);
+        const ScriptedPrompter::Shown& shown = station.prompter().shown()[0];
         QCOMPARE(shown.title, QStringLiteral("This Software Title=\"Shop\""));
         QCOMPARE(shown.prompt, QStringLiteral("MajorVer=7\nMinorVer=1\n"));
         QCOMPARE(shown.buttons, int(Prompter::Ok));
@@ -57,21 +57,21 @@ private slots:
 
     void fallsBackToTheShippedFile() {
         Station station;
-        AboutBox::show(*station.ws);
-        QCOMPARE(station.prompter.shown().size(), 1);
-        const ScriptedPrompter::Shown& shown = station.prompter.shown()[0];
+        AboutBox::show(station.ws());
+        QCOMPARE(station.prompter().shown().size(), 1);
+        const ScriptedPrompter::Shown& shown = station.prompter().shown()[0];
         QVERIFY2(shown.title.startsWith(QStringLiteral("This Software Title=")), qPrintable(shown.title));
         QVERIFY(shown.prompt.contains(QStringLiteral("MajorVer=")));
     }
 
     void unreadableFileIsReported() {
         Station station;
-        QVERIFY(QDir(station.folder.path()).mkdir(QStringLiteral("ZIVovaziridUvivoza.vbp")));
-        AboutBox::show(*station.ws);
-        const QStringList messages = station.prompter.messages();
+        QVERIFY(QDir(station.folder()).mkdir(QStringLiteral("ZIVovaziridUvivoza.vbp")));
+        AboutBox::show(station.ws());
+        const QStringList messages = station.prompter().messages();
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages[0].contains(QStringLiteral("ZIVovaziridUvivoza.vbp")), qPrintable(messages[0]));
-        QCOMPARE(station.prompter.shown()[0].buttons, int(Prompter::OkExclamation));
+        QCOMPARE(station.prompter().shown()[0].buttons, int(Prompter::OkExclamation));
     }
 };
 

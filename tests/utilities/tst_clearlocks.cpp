@@ -8,8 +8,9 @@
 #include "store/RecordLocks.h"
 #include "store/Schema.h"
 #include "store/StoreError.h"
+#include "store/engines/Databases.h"
 #include "utilities/ClearLocksWindow.h"
-#include "utilities/UtilityWindows.h"
+#include "utilities/UtilitiesRegistration.h"
 
 class ClearLocksTest : public QObject {
     Q_OBJECT
@@ -17,12 +18,12 @@ class ClearLocksTest : public QObject {
 private:
     // A workstation whose settings name a new database in its program folder.
     static std::shared_ptr<Database> makeDatabase(Station& station) {
-        return Database::create(Settings::databaseLocation(*station.ws));
+        return Databases::create(Settings::databaseLocation(station.ws()));
     }
 
     static QWidget* openWindow(Station& station) {
-        registerUtilityWindows(station.ws->windows());
-        return station.ws->windows().show(QString::fromLatin1(ClearLocksWindow::windowName));
+        registerUtilityWindows(station.ws().windows());
+        return station.ws().windows().show(QStringLiteral("ZEDovurUvezuZadov"));
     }
 
     static void clickClear(QWidget* window) {
@@ -74,7 +75,7 @@ private slots:
 
         QCOMPARE(locksOf(*db, QStringLiteral("Supplier")), QStringList(5, QString()));
         QCOMPARE(locksOf(*db, QStringLiteral("Stock")), QStringList(7, QString()));
-        QVERIFY(station.prompter.shown().isEmpty());
+        QVERIFY(station.prompter().shown().isEmpty());
         QTRY_VERIFY(window.isNull());
     }
 
@@ -87,7 +88,7 @@ private slots:
         QVERIFY(window);
         clickClear(window);
         QCOMPARE(locksOf(*db, QStringLiteral("Supplier")), QStringList(2, QString()));
-        QVERIFY(station.prompter.shown().isEmpty());
+        QVERIFY(station.prompter().shown().isEmpty());
         QTRY_VERIFY(window.isNull());
     }
 
@@ -98,9 +99,9 @@ private slots:
         auto db = makeDatabase(station);
         addVendors(*db, 3, QString());
         addStock(*db, 3, QString());
-        RecordLocks ownVendors(Database::open(db->location()), QStringLiteral("VendorID"),
+        RecordLocks ownVendors(Databases::open(db->location()), QStringLiteral("VendorID"),
                                QStringLiteral("AB"));
-        RecordLocks otherStock(Database::open(db->location()), QStringLiteral("StockRef"),
+        RecordLocks otherStock(Databases::open(db->location()), QStringLiteral("StockRef"),
                                QStringLiteral("CD"));
         QCOMPARE(ownVendors.take(QStringLiteral("V2")).outcome, RecordLocks::Outcome::Taken);
         QCOMPARE(otherStock.take(QStringLiteral("K3")).outcome, RecordLocks::Outcome::Taken);
@@ -131,7 +132,7 @@ private slots:
         clickClear(window);
 
         QCOMPARE(locksOf(*db, QStringLiteral("Supplier")), QStringList(2, QString()));
-        const QStringList messages = station.prompter.messages();
+        const QStringList messages = station.prompter().messages();
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages[0].startsWith(QStringLiteral("The locks of the stock items were not cleared")),
                  qPrintable(messages[0]));
@@ -153,7 +154,7 @@ private slots:
         clickClear(window);
 
         QCOMPARE(locksOf(*db, QStringLiteral("Stock")), QStringList(2, QStringLiteral("AB")));
-        const QStringList messages = station.prompter.messages();
+        const QStringList messages = station.prompter().messages();
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages[0].startsWith(QStringLiteral("The locks of the vendors were not cleared")),
                  qPrintable(messages[0]));
@@ -178,12 +179,12 @@ private slots:
 
     void windowDoesNotOpenWithoutDatabase() {
         Station station;
-        registerUtilityWindows(station.ws->windows());
-        station.prompter.answerMessage(Prompter::NoPressed); // do not create one
+        registerUtilityWindows(station.ws().windows());
+        station.prompter().answerMessage(Prompter::NoPressed); // do not create one
 
-        QVERIFY(!station.ws->windows().show(QString::fromLatin1(ClearLocksWindow::windowName)));
-        QCOMPARE(station.prompter.messages().size(), 1);
-        QVERIFY(!QFile::exists(Settings::databaseLocation(*station.ws)));
+        QVERIFY(!station.ws().windows().show(QStringLiteral("ZEDovurUvezuZadov")));
+        QCOMPARE(station.prompter().messages().size(), 1);
+        QVERIFY(!QFile::exists(Settings::databaseLocation(station.ws()).text()));
     }
 };
 

@@ -5,7 +5,7 @@
 #include "UtilityFixture.h"
 #include "shell/Settings.h"
 #include "utilities/DatabasePathWindow.h"
-#include "utilities/UtilityWindows.h"
+#include "utilities/UtilitiesRegistration.h"
 
 class DatabasePathTest : public QObject {
     Q_OBJECT
@@ -26,7 +26,7 @@ private:
 private slots:
     void controls() {
         Station station;
-        DatabasePathWindow window(*station.ws);
+        DatabasePathWindow window(station.ws());
         QCOMPARE(window.objectName(), QStringLiteral("DurEVEvozevudAviv"));
         QCOMPARE(window.windowTitle(), QStringLiteral("Set Database Path"));
         auto* change = window.findChild<QPushButton*>(QStringLiteral("cmdDOZazor"));
@@ -52,14 +52,14 @@ private slots:
         QFETCH(QString, shown);
         Station station;
         writeBytes(settingsFile(station), file);
-        DatabasePathWindow window(*station.ws);
+        DatabasePathWindow window(station.ws());
         window.load();
         QCOMPARE(pathLabel(window)->text(), shown);
     }
 
     void loadWithoutSettingsShowsTheDefault() {
         Station station;
-        DatabasePathWindow window(*station.ws);
+        DatabasePathWindow window(station.ws());
         window.load();
         QCOMPARE(pathLabel(window)->text(), QStringLiteral("DOZazor.mdb"));
         QVERIFY(!QFile::exists(settingsFile(station)));
@@ -68,25 +68,25 @@ private slots:
     void defaultWritesTheBareName() {
         Station station;
         writeBytes(settingsFile(station), "/srv/shop/DOZazor.mdb\r\n");
-        DatabasePathWindow window(*station.ws);
+        DatabasePathWindow window(station.ws());
         window.load();
         click(window, "cmdDefaultDOZazor");
         QCOMPARE(pathLabel(window)->text(), QStringLiteral("DOZazor.mdb"));
         QCOMPARE(fileBytes(settingsFile(station)), QByteArray("DOZazor.mdb\r\n"));
-        QCOMPARE(Settings::databaseLocation(*station.ws),
-                 station.ws->filePath(QStringLiteral("DOZazor.mdb")));
-        QVERIFY(station.prompter.shown().isEmpty());
+        QCOMPARE(Settings::databaseLocation(station.ws()).text(),
+                 station.ws().filePath(QStringLiteral("DOZazor.mdb")));
+        QVERIFY(station.prompter().shown().isEmpty());
     }
 
     void changeCancelledKeepsEverything() {
         Station station;
         writeBytes(settingsFile(station), "C:\\Data\\DOZazor.mdb\r\n");
-        DatabasePathWindow window(*station.ws);
+        DatabasePathWindow window(station.ws());
         window.load();
-        station.prompter.answerFile(QString());
+        station.prompter().answerFile(QString());
         click(window, "cmdDOZazor");
-        QCOMPARE(station.prompter.shown().size(), 1);
-        QCOMPARE(station.prompter.shown()[0].kind, ScriptedPrompter::Shown::OpenFile);
+        QCOMPARE(station.prompter().shown().size(), 1);
+        QCOMPARE(station.prompter().shown()[0].box, ScriptedPrompter::Shown::OpenFile);
         QCOMPARE(pathLabel(window)->text(), QStringLiteral("C:\\Data\\DOZazor.mdb"));
         QCOMPARE(fileBytes(settingsFile(station)), QByteArray("C:\\Data\\DOZazor.mdb\r\n"));
     }
@@ -107,28 +107,28 @@ private slots:
         const QString previous = QDir::currentPath();
         QVERIFY(QDir::setCurrent(elsewhere.path())); // as a file dialog may leave it
 
-        DatabasePathWindow window(*station.ws);
+        DatabasePathWindow window(station.ws());
         window.load();
-        station.prompter.answerFile(chosen);
+        station.prompter().answerFile(chosen);
         click(window, "cmdDOZazor");
         QDir::setCurrent(previous);
 
         QCOMPARE(pathLabel(window)->text(), chosen);
         QCOMPARE(fileBytes(settingsFile(station)), chosen.toUtf8() + "\r\n");
         QVERIFY(!QFile::exists(QDir(elsewhere.path()).filePath(QStringLiteral("VUDavarUdo.ini"))));
-        QCOMPARE(Settings::databaseLocation(*station.ws), chosen);
+        QCOMPARE(Settings::databaseLocation(station.ws()).text(), chosen);
     }
 
     void writeFailureIsReported() {
         Station station;
-        DatabasePathWindow window(*station.ws);
+        DatabasePathWindow window(station.ws());
         window.load();
-        QVERIFY(QDir(station.folder.path()).removeRecursively()); // the program folder is gone
+        QVERIFY(QDir(station.folder()).removeRecursively()); // the program folder is gone
         click(window, "cmdDefaultDOZazor");
-        station.prompter.answerFile(QStringLiteral("/srv/shop/DOZazor.mdb"));
+        station.prompter().answerFile(QStringLiteral("/srv/shop/DOZazor.mdb"));
         click(window, "cmdDOZazor");
 
-        const QStringList messages = station.prompter.messages();
+        const QStringList messages = station.prompter().messages();
         QCOMPARE(messages.size(), 2);
         for (const QString& message : messages)
             QVERIFY2(message.startsWith(QStringLiteral("The database path was not changed.")) &&
@@ -139,11 +139,11 @@ private slots:
 
     void openedOnceThroughTheRegistry() {
         Station station;
-        registerUtilityWindows(station.ws->windows());
-        QWidget* first = station.ws->windows().show(QStringLiteral("DurEVEvozevudAviv"));
+        registerUtilityWindows(station.ws().windows());
+        QWidget* first = station.ws().windows().show(QStringLiteral("DurEVEvozevudAviv"));
         QVERIFY(first);
         QVERIFY(first->testAttribute(Qt::WA_DeleteOnClose));
-        QCOMPARE(station.ws->windows().show(QStringLiteral("DurEVEvozevudAviv")), first);
+        QCOMPARE(station.ws().windows().show(QStringLiteral("DurEVEvozevudAviv")), first);
         first->close();
     }
 };

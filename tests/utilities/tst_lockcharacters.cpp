@@ -14,7 +14,7 @@ private:
 private slots:
     void controls() {
         Station station;
-        LockCharactersWindow window(*station.ws);
+        LockCharactersWindow window(station.ws());
         QCOMPARE(window.objectName(), QStringLiteral("DevADAzozuredUrivOvezir"));
         QCOMPARE(window.windowTitle(), QStringLiteral("Set This Computer Lock Reference Number"));
         QCOMPARE(window.findChild<QPushButton*>(QStringLiteral("cmdChangeLock"))->text(),
@@ -35,17 +35,17 @@ private slots:
         QFETCH(QString, shown);
         Station station;
         writeBytes(lockFile(station), file);
-        LockCharactersWindow window(*station.ws);
+        LockCharactersWindow window(station.ws());
         window.load();
         QCOMPARE(window.findChild<QLineEdit*>(QStringLiteral("txtLock"))->text(), shown);
     }
 
     void loadWithoutFileShowsNothing() {
         Station station;
-        LockCharactersWindow window(*station.ws);
+        LockCharactersWindow window(station.ws());
         window.load();
         QCOMPARE(window.findChild<QLineEdit*>(QStringLiteral("txtLock"))->text(), QString());
-        QVERIFY(station.prompter.shown().isEmpty());
+        QVERIFY(station.prompter().shown().isEmpty());
     }
 
     void change_data() {
@@ -76,18 +76,18 @@ private slots:
         QFETCH(QString, message);
         Station station;
         writeBytes(lockFile(station), "OLD\r\n");
-        LockCharactersWindow window(*station.ws);
+        LockCharactersWindow window(station.ws());
         window.load();
         auto* field = window.findChild<QLineEdit*>(QStringLiteral("txtLock"));
         field->setText(typed);
         QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cmdChangeLock")), Qt::LeftButton);
 
         if (message.isEmpty()) {
-            QVERIFY(station.prompter.shown().isEmpty());
+            QVERIFY(station.prompter().shown().isEmpty());
             QCOMPARE(fileBytes(lockFile(station)), typed.toUtf8() + "\r\n");
         } else {
-            QCOMPARE(station.prompter.shown().size(), 1);
-            const ScriptedPrompter::Shown& shown = station.prompter.shown()[0];
+            QCOMPARE(station.prompter().shown().size(), 1);
+            const ScriptedPrompter::Shown& shown = station.prompter().shown()[0];
             QCOMPARE(shown.prompt, message);
             QCOMPARE(shown.title, QStringLiteral("Continue"));
             QCOMPARE(shown.buttons, int(Prompter::OkCancel));
@@ -99,12 +99,12 @@ private slots:
 
     void writeFailureIsReported() {
         Station station;
-        LockCharactersWindow window(*station.ws);
+        LockCharactersWindow window(station.ws());
         window.load();
-        QVERIFY(QDir(station.folder.path()).removeRecursively());
+        QVERIFY(QDir(station.folder()).removeRecursively());
         window.findChild<QLineEdit*>(QStringLiteral("txtLock"))->setText(QStringLiteral("AB"));
         QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cmdChangeLock")), Qt::LeftButton);
-        const QStringList messages = station.prompter.messages();
+        const QStringList messages = station.prompter().messages();
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages[0].startsWith(QStringLiteral("The lock characters were not changed.")) &&
                      messages[0].contains(QStringLiteral("RURadi.ini")),

@@ -7,7 +7,8 @@
 
 #include "UtilityFixture.h"
 #include "shell/Settings.h"
-#include "store/DatabaseRepair.h"
+#include "store/engines/Databases.h"
+#include "store/sqlite/SqliteRepair.h"
 #include "utilities/RepairWindow.h"
 
 namespace {
@@ -43,7 +44,7 @@ void damageLeafOf(const QString& location, const QString& name, unsigned char in
                   unsigned char leafType) {
     int root = 0;
     {
-        auto db = Database::open(location);
+        auto db = Databases::open(DatabaseLocation::file(location));
         root = rootPageOf(*db, name);
     }
     QVERIFY(root > 1);
@@ -57,7 +58,7 @@ void damageLeafOf(const QString& location, const QString& name, unsigned char in
 }
 
 QStringList integrityOf(const QString& location) {
-    auto db = Database::open(location);
+    auto db = Databases::open(DatabaseLocation::file(location));
     QStringList lines;
     QSqlQuery query = db->exec(QStringLiteral("PRAGMA integrity_check"));
     while (query.next())
@@ -66,7 +67,7 @@ QStringList integrityOf(const QString& location) {
 }
 
 QStringList stockRefs(const QString& location) {
-    auto db = Database::open(location);
+    auto db = Databases::open(DatabaseLocation::file(location));
     QStringList refs;
     QSqlQuery query = db->exec(QStringLiteral("SELECT StockRef FROM Stock ORDER BY RecordNo"));
     while (query.next())
@@ -91,7 +92,7 @@ private:
 
     QString makeDatabase(const QString& name, int items = 3000) {
         const QString location = dir_.filePath(name);
-        auto db = Database::create(location);
+        auto db = Databases::create(DatabaseLocation::file(location));
         addVendors(*db, 200, QString());
         addStock(*db, items, QString());
         return location;
@@ -121,7 +122,7 @@ private slots:
         const QByteArray before = fileBytes(location);
         const QStringList refs = stockRefs(location);
 
-        const RepairResult result = repairDatabase(location, repairTime);
+        const RepairResult result = Databases::repair(DatabaseLocation::file(location), repairTime);
         QVERIFY2(result.problems.isEmpty(),
                  qPrintable(descriptions(result.problems).join(QLatin1Char('\n'))));
         QCOMPARE(result.backupPath, dir_.filePath(QStringLiteral("healthy.backup-20240131-142501.mdb")));
@@ -133,13 +134,13 @@ private slots:
     // A second repair in the same second keeps the first backup.
     void backupNeverOverwritten() {
         const QString location = makeDatabase(QStringLiteral("twice.mdb"), 10);
-        const RepairResult first = repairDatabase(location, repairTime);
+        const RepairResult first = Databases::repair(DatabaseLocation::file(location), repairTime);
         const QByteArray firstBackup = fileBytes(first.backupPath);
-        auto db = Database::open(location);
+        auto db = Databases::open(DatabaseLocation::file(location));
         db->exec(QStringLiteral("UPDATE Supplier SET Lock = ?"), {QStringLiteral("AB")});
         db.reset();
 
-        const RepairResult second = repairDatabase(location, repairTime);
+        const RepairResult second = Databases::repair(DatabaseLocation::file(location), repairTime);
         QVERIFY(second.problems.isEmpty());
         QCOMPARE(second.backupPath, dir_.filePath(QStringLiteral("twice.backup-20240131-142501-2.mdb")));
         QCOMPARE(fileBytes(first.backupPath), firstBackup);
@@ -154,13 +155,13 @@ private slots:
         QVERIFY(integrityOf(location) != QStringList{QStringLiteral("ok")});
         const QByteArray damaged = fileBytes(location);
 
-        const RepairResult result = repairDatabase(location, repairTime);
+        const RepairResult result = Databases::repair(DatabaseLocation::file(location), repairTime);
         QVERIFY2(result.problems.isEmpty(),
                  qPrintable(descriptions(result.problems).join(QLatin1Char('\n'))));
         QCOMPARE(fileBytes(result.backupPath), damaged);
         QCOMPARE(integrityOf(location), QStringList{QStringLiteral("ok")});
         QCOMPARE(stockRefs(location), refs);
-        auto db = Database::open(location);
+        auto db = Databases::open(DatabaseLocation::file(location));
         QSqlQuery found = db->exec(QStringLiteral("SELECT count(*) FROM Stock WHERE StockRef = ?"),
                                    {QStringLiteral("k2999")});
         QVERIFY(found.next());
@@ -175,7 +176,7 @@ private slots:
         QVERIFY(integrityOf(location) != QStringList{QStringLiteral("ok")});
         const QByteArray damaged = fileBytes(location);
 
-        const RepairResult result = repairDatabase(location, repairTime);
+        const RepairResult result = Databases::repair(DatabaseLocation::file(location), repairTime);
         // The damage found (at most five lines and a note that there is more), then why the file
         // was left alone and where its copy is.
         QVERIFY(result.problems.size() >= 2);
@@ -193,7 +194,7 @@ private slots:
 
     void missingFile() {
         const QString location = dir_.filePath(QStringLiteral("nothing-here.mdb"));
-        const RepairResult result = repairDatabase(location, repairTime);
+        const RepairResult result = Databases::repair(DatabaseLocation::file(location), repairTime);
         QCOMPARE(result.problems.size(), 1);
         QCOMPARE(result.problems[0].number, 14);
         QVERIFY(result.problems[0].description.contains(QStringLiteral("nothing-here.mdb")));
@@ -214,7 +215,7 @@ private slots:
         const QString location = dir_.filePath(QStringLiteral("notadb.mdb"));
         writeBytes(location, content);
 
-        const RepairResult result = repairDatabase(location, repairTime);
+        const RepairResult result = Databases::repair(DatabaseLocation::file(location), repairTime);
         QCOMPARE(result.problems.size(), 1);
         QCOMPARE(result.problems[0].number, 26);
         QVERIFY(result.backupPath.isEmpty());
@@ -234,7 +235,7 @@ private slots:
             QSqlQuery hold(other);
             QVERIFY2(hold.exec(QStringLiteral("BEGIN EXCLUSIVE")), qPrintable(hold.lastError().text()));
 
-            const RepairResult result = repairDatabase(location, repairTime);
+            const RepairResult result = Databases::repair(DatabaseLocation::file(location), repairTime);
             QCOMPARE(result.problems.size(), 1);
             QCOMPARE(result.problems[0].number, 5);
             QVERIFY(result.backupPath.isEmpty());
@@ -247,37 +248,37 @@ private slots:
 
     void windowShowsEndMessageOnly() {
         Station station;
-        Database::create(Settings::databaseLocation(*station.ws));
-        RepairWindow window(*station.ws);
+        Databases::create(Settings::databaseLocation(station.ws()));
+        RepairWindow window(station.ws());
         window.load();
         QCOMPARE(window.objectName(), QStringLiteral("DEVadovEduzudazAreriv"));
         QCOMPARE(window.windowTitle(), QStringLiteral("Repair DataBases"));
-        const QString location = Settings::databaseLocation(*station.ws);
+        const QString location = Settings::databaseLocation(station.ws()).text();
         QCOMPARE(window.findChild<QLineEdit*>(QStringLiteral("txtDatabase"))->text(), location);
 
         QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cmdActionRepair")), Qt::LeftButton);
-        QCOMPARE(station.prompter.messages(),
+        QCOMPARE(station.prompter().messages(),
                  QStringList{location + QStringLiteral(" End of repair procedure!")});
-        QCOMPARE(station.prompter.shown()[0].buttons, int(Prompter::Ok));
-        QCOMPARE(station.prompter.shown()[0].title, QString());
-        QCOMPARE(QDir(station.folder.path()).entryList({QStringLiteral("DOZazor.backup-*.mdb")}).size(), 1);
+        QCOMPARE(station.prompter().shown()[0].buttons, int(Prompter::Ok));
+        QCOMPARE(station.prompter().shown()[0].title, QString());
+        QCOMPARE(QDir(station.folder()).entryList({QStringLiteral("DOZazor.backup-*.mdb")}).size(), 1);
     }
 
     void windowReportsEachProblemAfterTheEndMessage() {
         Station station;
-        RepairWindow window(*station.ws);
+        RepairWindow window(station.ws());
         window.load(); // the database does not exist: nothing is opened or created at load
-        const QString location = Settings::databaseLocation(*station.ws);
+        const QString location = Settings::databaseLocation(station.ws()).text();
         QVERIFY(!QFile::exists(location));
 
         QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cmdActionRepair")), Qt::LeftButton);
-        const QStringList messages = station.prompter.messages();
+        const QStringList messages = station.prompter().messages();
         QCOMPARE(messages.size(), 2);
         QCOMPARE(messages[0], location + QStringLiteral(" End of repair procedure!"));
         QVERIFY2(messages[1].startsWith(QStringLiteral("Repair unsuccessful!\rError number: 14\r")),
                  qPrintable(messages[1]));
-        QCOMPARE(station.prompter.shown()[1].buttons, int(Prompter::Ok));
-        QCOMPARE(station.prompter.shown()[1].title, QString());
+        QCOMPARE(station.prompter().shown()[1].buttons, int(Prompter::Ok));
+        QCOMPARE(station.prompter().shown()[1].title, QString());
         QVERIFY(!QFile::exists(location));
     }
 };

@@ -15,9 +15,10 @@
 
 #include "shell/ScriptedPrompter.h"
 #include "shell/TextFile.h"
+#include "shell/WindowRegistry.h"
 #include "shell/Workstation.h"
 #include "store/Database.h"
-#include "support/StationBase.h"
+#include "support/Station.h"
 #include "support/TempDatabase.h"
 #include "support/WindowControls.h"
 #include "vendors/VendorsRegistration.h"
@@ -64,17 +65,11 @@ private:
 
 using VendorsWindowPtr = std::unique_ptr<VendorsWindow>;
 
-class Station : public StationBase {
-public:
-    Station(const SharedVendors& shared, const QString& lockCharacters)
-        : StationBase(shared.path(), lockCharacters) {}
-
-    // Chooses "Vendors" on the main menu: the entry is disabled, then the window loads.
-    VendorsWindowPtr open() {
-        ws().menu().setVendorsEnabled(false);
-        return VendorsWindowPtr(static_cast<VendorsWindow*>(openVendorsWindow(ws())));
-    }
-};
+// Chooses "Vendors" on the main menu of `station`: the entry is disabled, then the window loads.
+inline VendorsWindowPtr openVendors(Station& station) {
+    station.ws().menu().setVendorsEnabled(false);
+    return VendorsWindowPtr(static_cast<VendorsWindow*>(openVendorsWindow(station.ws())));
+}
 
 // "Add/Find", the input box answered with `typed` ("" is Cancel).
 inline void addFind(Station& station, QWidget* window, const QString& typed) {

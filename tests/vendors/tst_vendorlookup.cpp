@@ -26,14 +26,14 @@ private slots:
 void VendorLookupTest::cancelledInputChangesNothing() {
     SharedVendors shared;
     shared.addVendor(QStringLiteral("V1"), QStringLiteral("North Road Depot"));
-    Station a(shared, QStringLiteral("AA"));
-    VendorsWindowPtr w = a.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    VendorsWindowPtr w = openVendors(a);
     QVERIFY(w);
 
     addFind(a, w.get(), QString()); // Cancel, or OK on an empty box: both answer ""
     QCOMPARE(a.prompter().shown().size(), 1);
     const ScriptedPrompter::Shown& box = a.prompter().shown().first();
-    QCOMPARE(box.kind, ScriptedPrompter::Shown::Input);
+    QCOMPARE(box.box, ScriptedPrompter::Shown::Input);
     QCOMPARE(box.prompt, QStringLiteral("Please Enter Vendor ID to Add or Find."));
     QCOMPARE(box.title, QStringLiteral("Vendor ID Add/Find"));
     QCOMPARE(box.defaultText, QString());
@@ -58,8 +58,8 @@ void VendorLookupTest::typedIdIsUpperCased() {
     SharedVendors shared;
     shared.addVendor(QStringLiteral("V1"));
     shared.addVendor(QStringLiteral("V2"));
-    Station a(shared, QStringLiteral("AA"));
-    VendorsWindowPtr w = a.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    VendorsWindowPtr w = openVendors(a);
 
     addFind(a, w.get(), typed);
     QCOMPARE(a.prompter().messages(), QStringList());
@@ -72,8 +72,8 @@ void VendorLookupTest::typedIdIsUpperCased() {
 void VendorLookupTest::vendorOnViewAskedForAgainStaysHeld() {
     SharedVendors shared;
     shared.addVendor(QStringLiteral("V1"), QStringLiteral("North Road Depot"));
-    Station a(shared, QStringLiteral("AA"));
-    VendorsWindowPtr w = a.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    VendorsWindowPtr w = openVendors(a);
     type(w.get(), "txtTelephone", QStringLiteral("0161 496 0000"));
 
     addFind(a, w.get(), QStringLiteral("v1"));
@@ -96,10 +96,10 @@ void VendorLookupTest::heldVendorIsRefused() {
     SharedVendors shared;
     shared.addVendor(QStringLiteral("V1"), QStringLiteral("North Road Depot"));
     shared.addVendor(QStringLiteral("V2"), QStringLiteral("Harbour Supplies"));
-    Station a(shared, QStringLiteral("AA"));
-    Station b(shared, QStringLiteral("BB"));
-    VendorsWindowPtr wa = a.open();
-    VendorsWindowPtr wb = b.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    Station b(shared.path(), QStringLiteral("BB"));
+    VendorsWindowPtr wa = openVendors(a);
+    VendorsWindowPtr wb = openVendors(b);
     QVERIFY(wa && wb);
     QCOMPARE(text(wa.get(), "txtVendorId"), QStringLiteral("V1"));
     QCOMPARE(text(wb.get(), "txtVendorId"), QStringLiteral("V2")); // V1 was held
@@ -124,8 +124,8 @@ void VendorLookupTest::heldVendorIsRefused() {
 void VendorLookupTest::createdVendorIsEmptyAndNotListedUntilRefresh() {
     SharedVendors shared;
     shared.addVendor(QStringLiteral("V1"), QStringLiteral("North Road Depot"));
-    Station a(shared, QStringLiteral("AA"));
-    VendorsWindowPtr w = a.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    VendorsWindowPtr w = openVendors(a);
     type(w.get(), "txtAddressLine3", QStringLiteral("Leeds"));
 
     addFind(a, w.get(), QStringLiteral("V7"));
@@ -150,8 +150,8 @@ void VendorLookupTest::createdVendorIsEmptyAndNotListedUntilRefresh() {
 
 void VendorLookupTest::firstVendorOfAnEmptyTableHidesTheNotice() {
     SharedVendors shared;
-    Station a(shared, QStringLiteral("AA"));
-    VendorsWindowPtr w = a.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    VendorsWindowPtr w = openVendors(a);
     auto* notice = control<NoDataNotice>(w.get(), "txtNoRecordsEntered");
     QVERIFY(!notice->isHidden());
     QVERIFY(!control<QLineEdit>(w.get(), "txtAddressLine1")->isEnabled()); // no record to type into
@@ -168,8 +168,8 @@ void VendorLookupTest::deletedVendorsEntryCreatesItAgain() {
     shared.addVendor(QStringLiteral("V2"), QStringLiteral("Harbour Supplies"));
     shared.db().exec(
         QStringLiteral("UPDATE \"Supplier\" SET \"Telephone\" = '555' WHERE \"SupplierID\" = 'V2'"));
-    Station a(shared, QStringLiteral("AA"));
-    VendorsWindowPtr w = a.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    VendorsWindowPtr w = openVendors(a);
     shared.removeVendor(QStringLiteral("V2")); // on another workstation, after the combo was filled
 
     chooseEntry(w.get(), QStringLiteral("Harbour Supplies | V2"));
@@ -194,8 +194,8 @@ void VendorLookupTest::entryOpensItsOwnVendorWhateverItsText() {
     SharedVendors shared;
     shared.addVendor(QStringLiteral("V1"), QStringLiteral("Harbour Supplies"));
     shared.addVendor(QStringLiteral("V12"), line1);
-    Station a(shared, QStringLiteral("AA"));
-    VendorsWindowPtr w = a.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    VendorsWindowPtr w = openVendors(a);
 
     chooseEntry(w.get(), line1 + QStringLiteral(" | V12"));
     QCOMPARE(a.prompter().messages(), QStringList());
@@ -227,8 +227,8 @@ void VendorLookupTest::idLongerThanTheFieldShows() {
     if (!stored.isEmpty())
         shared.addVendor(stored);
     const int before = shared.vendorCount();
-    Station a(shared, QStringLiteral("AA"));
-    VendorsWindowPtr w = a.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    VendorsWindowPtr w = openVendors(a);
 
     addFind(a, w.get(), typed);
     if (onView.isEmpty()) {
@@ -249,10 +249,10 @@ void VendorLookupTest::sameNewIdOnTwoWorkstationsGivesOneRecord() {
     SharedVendors shared;
     shared.addVendor(QStringLiteral("V1"));
     shared.addVendor(QStringLiteral("V2"));
-    Station a(shared, QStringLiteral("AA"));
-    Station b(shared, QStringLiteral("BB"));
-    VendorsWindowPtr wa = a.open();
-    VendorsWindowPtr wb = b.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    Station b(shared.path(), QStringLiteral("BB"));
+    VendorsWindowPtr wa = openVendors(a);
+    VendorsWindowPtr wb = openVendors(b);
 
     addFind(a, wa.get(), QStringLiteral("new1"));
     addFind(b, wb.get(), QStringLiteral("NEW1"));

@@ -72,8 +72,8 @@ void VendorsWindowTest::controls() {
     QFETCH(int, limit);
     SharedVendors shared;
     shared.addVendor(QStringLiteral("V1"));
-    Station a(shared, QStringLiteral("AA"));
-    VendorsWindowPtr w = a.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    VendorsWindowPtr w = openVendors(a);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
 
@@ -103,8 +103,8 @@ void VendorsWindowTest::controls() {
 void VendorsWindowTest::buttonsAndCaptions() {
     SharedVendors shared;
     shared.addVendor(QStringLiteral("V1"));
-    Station a(shared, QStringLiteral("AA"));
-    VendorsWindowPtr w = a.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    VendorsWindowPtr w = openVendors(a);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
 
@@ -166,8 +166,8 @@ void VendorsWindowTest::comboIsSortedWithoutRegardToCase() {
                             QStringLiteral("harbour supplies")};
     for (qsizetype i = 0; i < lines.size(); ++i)
         shared.addVendor(QStringLiteral("V%1").arg(i + 1), lines.at(i));
-    Station a(shared, QStringLiteral("AA"));
-    VendorsWindowPtr w = a.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    VendorsWindowPtr w = openVendors(a);
     // Letter case counts nowhere in a line, also after a long run the lines share; lines that
     // differ only in case keep the order of their IDs.
     QCOMPARE(comboEntries(w.get()),
@@ -181,8 +181,8 @@ void VendorsWindowTest::comboIsSortedWithoutRegardToCase() {
 
 void VendorsWindowTest::emptyTableAtLoad() {
     SharedVendors shared;
-    Station a(shared, QStringLiteral("AA"));
-    VendorsWindowPtr w = a.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    VendorsWindowPtr w = openVendors(a);
     QVERIFY(w);
     QCOMPARE(a.prompter().shown().size(), 0);
     QVERIFY(!control<NoDataNotice>(w.get(), "txtNoRecordsEntered")->isHidden());
@@ -196,8 +196,8 @@ void VendorsWindowTest::allInUseAtLoad() {
     SharedVendors shared;
     shared.addVendor(QStringLiteral("V1"), {}, QStringLiteral("ZZ"));
     shared.addVendor(QStringLiteral("V2"), {}, QStringLiteral("YY"));
-    Station a(shared, QStringLiteral("AA"));
-    VendorsWindowPtr w = a.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    VendorsWindowPtr w = openVendors(a);
     QVERIFY(!w);
     QCOMPARE(a.prompter().messages(),
              QStringList{QStringLiteral("All records currently in use please try later")});
@@ -212,8 +212,8 @@ void VendorsWindowTest::loadOpensTheFirstFreeVendorInTableOrder() {
     shared.addVendor(QStringLiteral("V3"), {}, QStringLiteral("ZZ"));
     shared.addVendor(QStringLiteral("V2"), QStringLiteral("Harbour Supplies"));
     shared.addVendor(QStringLiteral("V1"));
-    Station a(shared, QStringLiteral("AA"));
-    VendorsWindowPtr w = a.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    VendorsWindowPtr w = openVendors(a);
     QCOMPARE(text(w.get(), "txtVendorId"), QStringLiteral("V2"));
     QCOMPARE(text(w.get(), "txtAddressLine1"), QStringLiteral("Harbour Supplies"));
     QVERIFY(control<NoDataNotice>(w.get(), "txtNoRecordsEntered")->isHidden());
@@ -234,8 +234,8 @@ void VendorsWindowTest::deleteAnsweredCancel() {
     shared.addVendor(QStringLiteral("V3"));
     shared.addVendor(QStringLiteral("V2"), {}, QStringLiteral("ZZ"));
     shared.addVendor(QStringLiteral("V1"));
-    Station a(shared, QStringLiteral("AA"));
-    VendorsWindowPtr w = a.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    VendorsWindowPtr w = openVendors(a);
     addFind(a, w.get(), onView);
     a.prompter().clear();
 
@@ -256,8 +256,8 @@ void VendorsWindowTest::deleteMovesToTheFirstFreeVendorInIdOrder() {
     shared.addVendor(QStringLiteral("V1"), {}, QStringLiteral("ZZ"));
     shared.addVendor(QStringLiteral("V4"));
     shared.addVendor(QStringLiteral("V2"), QStringLiteral("Harbour Supplies"));
-    Station a(shared, QStringLiteral("AA"));
-    VendorsWindowPtr w = a.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    VendorsWindowPtr w = openVendors(a);
     addFind(a, w.get(), QStringLiteral("V4"));
 
     a.prompter().answerMessage(Prompter::OkPressed);
@@ -271,8 +271,8 @@ void VendorsWindowTest::deleteMovesToTheFirstFreeVendorInIdOrder() {
 void VendorsWindowTest::deletingTheLastVendor() {
     SharedVendors shared;
     shared.addVendor(QStringLiteral("V1"), QStringLiteral("North Road Depot"));
-    Station a(shared, QStringLiteral("AA"));
-    VendorsWindowPtr w = a.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    VendorsWindowPtr w = openVendors(a);
     type(w.get(), "txtFax", QStringLiteral("0161 496 0001"));
 
     a.prompter().answerMessage(Prompter::OkPressed);
@@ -296,8 +296,8 @@ void VendorsWindowTest::deletingTheLastVendor() {
 void VendorsWindowTest::refreshKeepsTheVendorAndSavesItsEdits() {
     SharedVendors shared;
     shared.addVendor(QStringLiteral("V1"), QStringLiteral("North Road Depot"));
-    Station a(shared, QStringLiteral("AA"));
-    VendorsWindowPtr wa = a.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    VendorsWindowPtr wa = openVendors(a);
     shared.addVendor(QStringLiteral("V9"), QStringLiteral("Canal Wharf")); // added elsewhere
 
     type(wa.get(), "txtAddressLine1", QStringLiteral("North Road Depot Ltd"));
@@ -326,8 +326,8 @@ void VendorsWindowTest::refreshDoesNotBringBackAVendorDeletedElsewhere() {
     shared.addVendor(QStringLiteral("V1"), QStringLiteral("North Road Depot"));
     if (othersLeft)
         shared.addVendor(QStringLiteral("V2"), QStringLiteral("Harbour Supplies"));
-    Station a(shared, QStringLiteral("AA"));
-    VendorsWindowPtr w = a.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    VendorsWindowPtr w = openVendors(a);
     type(w.get(), "txtTelephone", QStringLiteral("555"));
     shared.removeVendor(QStringLiteral("V1"));
 
@@ -349,8 +349,8 @@ void VendorsWindowTest::refreshDoesNotBringBackAVendorDeletedElsewhere() {
 
 void VendorsWindowTest::closeWithNoVendorOnView() {
     SharedVendors shared;
-    Station a(shared, QStringLiteral("AA"));
-    VendorsWindowPtr w = a.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    VendorsWindowPtr w = openVendors(a);
     shared.addVendor(QStringLiteral("V1"), {}, QStringLiteral("ZZ")); // meanwhile, elsewhere
 
     click(w.get(), "cmdClose");
@@ -370,8 +370,8 @@ void VendorsWindowTest::closeSavesEditsAndReleases() {
     QFETCH(bool, byDesktop);
     SharedVendors shared;
     shared.addVendor(QStringLiteral("V1"), QStringLiteral("North Road Depot"));
-    Station a(shared, QStringLiteral("AA"));
-    VendorsWindowPtr w = a.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    VendorsWindowPtr w = openVendors(a);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     type(w.get(), "txtAddressLine5", QStringLiteral("M1 1AA"));
@@ -393,10 +393,10 @@ void VendorsWindowTest::closeReleasesOnlyItsOwnLock() {
     SharedVendors shared;
     shared.addVendor(QStringLiteral("V1"));
     shared.addVendor(QStringLiteral("V2"));
-    Station a(shared, QStringLiteral("AA"));
-    Station b(shared, QStringLiteral("BB"));
-    VendorsWindowPtr wa = a.open();
-    VendorsWindowPtr wb = b.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    Station b(shared.path(), QStringLiteral("BB"));
+    VendorsWindowPtr wa = openVendors(a);
+    VendorsWindowPtr wb = openVendors(b);
 
     clearLocks(shared.db(), Schema::supplier()); // Clear Database Locks, on any workstation
     addFind(b, wb.get(), QStringLiteral("V1"));
@@ -410,8 +410,8 @@ void VendorsWindowTest::closeReleasesOnlyItsOwnLock() {
 void VendorsWindowTest::helpOpensTheVendorsTopic() {
     SharedVendors shared;
     shared.addVendor(QStringLiteral("V1"));
-    Station a(shared, QStringLiteral("AA"));
-    VendorsWindowPtr w = a.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    VendorsWindowPtr w = openVendors(a);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
 
@@ -425,8 +425,8 @@ void VendorsWindowTest::helpOpensTheVendorsTopic() {
 void VendorsWindowTest::engineFailureIsShownOnce() {
     SharedVendors shared;
     shared.addVendor(QStringLiteral("V1"));
-    Station a(shared, QStringLiteral("AA"));
-    VendorsWindowPtr w = a.open();
+    Station a(shared.path(), QStringLiteral("AA"));
+    VendorsWindowPtr w = openVendors(a);
 
     shared.db().exec(QStringLiteral("DROP TABLE \"Supplier\""));
     addFind(a, w.get(), QStringLiteral("V2"));

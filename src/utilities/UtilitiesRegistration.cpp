@@ -1,5 +1,6 @@
-#include "utilities/UtilityWindows.h"
+#include "utilities/UtilitiesRegistration.h"
 
+#include "shell/WindowNames.h"
 #include "shell/WindowRegistry.h"
 #include "shell/Workstation.h"
 #include "utilities/AboutBox.h"
@@ -10,23 +11,23 @@
 
 void registerUtilityWindows(WindowRegistry& registry) {
     // About is a message box, not a window: nothing stays open.
-    registry.add(QStringLiteral("About"), [](Workstation& ws) -> QWidget* {
+    registry.add(WindowNames::about, [](Workstation& ws) -> QWidget* {
         AboutBox::show(ws);
         return nullptr;
     });
-    registry.add(QString::fromLatin1(DatabasePathWindow::windowName), [](Workstation& ws) -> QWidget* {
+    registry.add(WindowNames::databasePath, [](Workstation& ws) -> QWidget* {
         auto* window = new DatabasePathWindow(ws);
         window->load();
         return window;
     });
-    registry.add(QString::fromLatin1(LockCharactersWindow::windowName), [](Workstation& ws) -> QWidget* {
+    registry.add(WindowNames::lockCharacters, [](Workstation& ws) -> QWidget* {
         auto* window = new LockCharactersWindow(ws);
         window->load();
         return window;
     });
-    registry.add(QString::fromLatin1(ClearLocksWindow::windowName),
+    registry.add(WindowNames::clearLocks,
                  [](Workstation& ws) -> QWidget* { return ClearLocksWindow::open(ws); });
-    registry.add(QString::fromLatin1(RepairWindow::windowName), [](Workstation& ws) -> QWidget* {
+    registry.add(WindowNames::repair, [](Workstation& ws) -> QWidget* {
         auto* window = new RepairWindow(ws);
         window->load();
         return window;

@@ -1,29 +1,19 @@
 #pragma once
 
 #include <QDateTime>
-#include <QList>
 #include <QString>
 
-// One thing the repair could not put right, in the order it was met.
-struct RepairProblem {
-    // The engine's result code where the engine reported the failure (SQLite's primary codes),
-    // otherwise the code that comes closest:
-    //   5  the file is kept busy by another workstation
-    //   10 the backup copy could not be written
-    //   11 the check finds damage that rebuilding the indexes did not mend
-    //   14 there is no file at the location
-    //   26 the file is not a database of this program
-    //   1  any other failure (for instance a database made by a newer release)
-    int number = 0;
-    QString description;
-};
+#include "store/DatabaseLocation.h"
+#include "store/RepairResult.h"
 
-struct RepairResult {
-    // The backup copy made before anything was changed; empty when none was made (the file was
-    // missing, not a database, busy, or the copy failed - in all these cases nothing was changed).
-    QString backupPath;
-    QList<RepairProblem> problems; // empty when the repair succeeded
-};
+// The repair of an SQLite database file. Problem numbers are SQLite's primary result codes
+// where SQLite reported the failure, otherwise the code that comes closest:
+//   5  the file is kept busy by another workstation
+//   10 the backup copy could not be written
+//   11 the check finds damage that rebuilding the indexes did not mend
+//   14 there is no file at the location
+//   26 the file is not a database of this program
+//   1  any other failure (for instance a database made by a newer release)
 
 // The name of the backup copy of `location` made at `when`: beside the file, named
 // "<name>.backup-yyyyMMdd-hhmmss.<extension>" ("DOZazor.backup-20240131-142501.mdb"); a
@@ -40,4 +30,4 @@ QString repairBackupName(const QString& location, const QDateTime& when, int seq
 //     that could still be read is lost.
 // Each step is one transaction of the engine: a failure leaves the file as it was before that
 // step. Failures are reported as problems, never thrown.
-RepairResult repairDatabase(const QString& location, const QDateTime& now = QDateTime::currentDateTime());
+RepairResult repairSqliteFile(const DatabaseLocation& location, const QDateTime& now);

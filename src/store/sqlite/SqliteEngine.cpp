@@ -1,4 +1,4 @@
-#include "store/SqliteEngine.h"
+#include "store/sqlite/SqliteEngine.h"
 
 #include <QByteArrayView>
 #include <QDir>
@@ -7,25 +7,27 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QStringView>
-#include <QVarLengthArray>
+#include <QUuid>
 #include <QVariant>
 #include <memory>
 #include <sqlite3.h>
 
 #include "store/Schema.h"
 #include "store/SqlText.h"
+#include "store/sqlite/SqliteRepair.h"
 
 namespace {
 
 using Kind = StoreError::Kind;
 
-QString shown(const QString& location) {
-    return QDir::toNativeSeparators(location);
+StoreError notADatabase(const DatabaseLocation& location, const QString& what) {
+    return StoreError(Kind::NotADatabase, QStringLiteral("The file %1 %2").arg(location.shown(), what),
+                      location.shown());
 }
 
-StoreError notADatabase(const QString& location, const QString& what) {
-    return StoreError(Kind::NotADatabase, QStringLiteral("The file %1 %2").arg(shown(location), what),
-                      location);
+void removeDatabaseFile(const QString& path) {
+    QFile::remove(path);
+    QFile::remove(path + QLatin1String("-journal"));
 }
 
 // The key collation: both texts are UTF-16 in the machine's byte order; Qt's case folding
@@ -44,19 +46,56 @@ sqlite3* handleOf(const QSqlDatabase& db) {
 }
 
 // One statement on `db`, its rows read to the end; the first column of the first row.
-QVariant firstValue(QSqlDatabase& db, const QString& sql, const SqliteEngine& engine) {
+QVariant firstValue(QSqlDatabase& db, const QString& sql, const SqliteEngine& engine,
+                    const DatabaseLocation& location) {
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.exec(sql))
-        throw engine.translate(query.lastError(), db.databaseName());
+        throw engine.translate(query.lastError(), location);
     QVariant value;
     if (query.next())
         value = query.value(0);
     while (query.next()) {
     }
     if (query.lastError().isValid())
-        throw engine.translate(query.lastError(), db.databaseName());
+        throw engine.translate(query.lastError(), location);
     return value;
+}
+
+// A row of the fast read: the statement's current row.
+class StatementRow : public Engine::Row {
+public:
+    explicit StatementRow(sqlite3_stmt* statement) : statement_(statement) {}
+    QStringView text(int column) const override {
+        const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(statement_, column));
+        const int bytes = sqlite3_column_bytes16(statement_, column);
+        return text ? QStringView(text, bytes / qsizetype(sizeof(char16_t))) : QStringView();
+    }
+    bool isNumber(int column) const override {
+        const int type = sqlite3_column_type(statement_, column);
+        return type == SQLITE_FLOAT || type == SQLITE_INTEGER;
+    }
+    double number(int column) const override { return sqlite3_column_double(statement_, column); }
+
+private:
+    sqlite3_stmt* statement_;
+};
+
+int bind(sqlite3_stmt* statement, int position, const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return sqlite3_bind_int64(statement, position, value.toLongLong());
+    case QMetaType::Double:
+        return sqlite3_bind_double(statement, position, value.toDouble());
+    default: {
+        const QString text = value.toString();
+        return sqlite3_bind_text16(statement, position, text.utf16(), int(text.size() * sizeof(char16_t)),
+                                   SQLITE_TRANSIENT);
+    }
+    }
 }
 
 } // namespace
@@ -65,14 +104,19 @@ QString SqliteEngine::driverName() const {
     return QStringLiteral("QSQLITE");
 }
 
-void SqliteEngine::checkFile(const QString& location) const {
-    const QFileInfo info(location);
+bool SqliteEngine::exists(const DatabaseLocation& location) const {
+    const QFileInfo info(location.text());
+    return info.exists() || info.isSymLink();
+}
+
+void SqliteEngine::checkLocation(const DatabaseLocation& location) const {
+    const QFileInfo info(location.text());
     if (!info.exists()) {
         if (info.isSymLink())
             throw notADatabase(location, QStringLiteral("is a link to a file that does not exist."));
         throw StoreError(Kind::Missing,
-                         QStringLiteral("The database file %1 does not exist.").arg(shown(location)),
-                         location);
+                         QStringLiteral("The database file %1 does not exist.").arg(location.shown()),
+                         location.shown());
     }
     if (info.isDir())
         throw notADatabase(location, QStringLiteral("is a folder, not a database file."));
@@ -81,19 +125,19 @@ void SqliteEngine::checkFile(const QString& location) const {
 
     // The header is read before any connection opens the file: SQLite would quietly make a
     // database of an empty file.
-    QFile file(location);
+    QFile file(location.text());
     if (!file.open(QIODevice::ReadOnly))
         throw StoreError(Kind::Engine,
                          QStringLiteral("The database file %1 cannot be read: %2.")
-                             .arg(shown(location), file.errorString()),
-                         location);
+                             .arg(location.shown(), file.errorString()),
+                         location.shown());
     const QByteArray header = file.read(100);
     if (header.isEmpty()) {
         if (file.error() != QFileDevice::NoError)
             throw StoreError(Kind::Engine,
                              QStringLiteral("The database file %1 cannot be read: %2.")
-                                 .arg(shown(location), file.errorString()),
-                             location);
+                                 .arg(location.shown(), file.errorString()),
+                             location.shown());
         throw notADatabase(location, QStringLiteral("is empty (0 bytes), so it is not a database."));
     }
     // "SQLite format 3" and its terminating zero.
@@ -107,18 +151,19 @@ void SqliteEngine::checkFile(const QString& location) const {
     throw notADatabase(location, QStringLiteral("is not a database of this program."));
 }
 
-void SqliteEngine::configure(QSqlDatabase& db) const {
+void SqliteEngine::configure(QSqlDatabase& db, const DatabaseLocation& location) const {
+    db.setDatabaseName(location.text());
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
 }
 
-void SqliteEngine::prepareOpened(QSqlDatabase& db) const {
+void SqliteEngine::prepareOpened(QSqlDatabase& db, const DatabaseLocation& location) const {
     sqlite3* handle = handleOf(db);
     if (handle == nullptr)
         throw StoreError(
             Kind::Engine,
             QStringLiteral("The database %1 cannot be used: the SQLite driver gives no connection.")
-                .arg(shown(db.databaseName())),
-            db.databaseName());
+                .arg(location.shown()),
+            location.shown());
     // Extended codes tell a refused duplicate key from other broken constraints.
     sqlite3_extended_result_codes(handle, 1);
     sqlite3_busy_timeout(handle, busyTimeoutMs);
@@ -126,26 +171,62 @@ void SqliteEngine::prepareOpened(QSqlDatabase& db) const {
                                     &compareIgnoringCase, nullptr) != SQLITE_OK)
         throw StoreError(Kind::Engine,
                          QStringLiteral("The database %1 cannot be used: %2")
-                             .arg(shown(db.databaseName()), QString::fromUtf8(sqlite3_errmsg(handle))),
-                         db.databaseName());
+                             .arg(location.shown(), QString::fromUtf8(sqlite3_errmsg(handle))),
+                         location.shown());
     // Reading the list of tables proves that the file is a readable SQLite database.
-    firstValue(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), *this);
+    firstValue(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), *this, location);
 }
 
-void SqliteEngine::prepareShared(QSqlDatabase& db) const {
+void SqliteEngine::prepareShared(QSqlDatabase& db, const DatabaseLocation& location) const {
     // A rollback journal: the write-ahead log needs shared memory, which a network share
     // between workstations does not give. A file switched to the log elsewhere is switched back.
-    const QString mode = firstValue(db, QStringLiteral("PRAGMA journal_mode"), *this).toString();
+    const QString mode = firstValue(db, QStringLiteral("PRAGMA journal_mode"), *this, location).toString();
     if (mode.compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0)
         return;
-    const QString now = firstValue(db, QStringLiteral("PRAGMA journal_mode=DELETE"), *this).toString();
+    const QString now =
+        firstValue(db, QStringLiteral("PRAGMA journal_mode=DELETE"), *this, location).toString();
     if (now.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
         throw StoreError(
             Kind::Engine,
             QStringLiteral("The database %1 keeps a journal of the kind \"%2\" and could not be switched "
                            "to the journal that workstations sharing the file need.")
-                .arg(shown(db.databaseName()), now),
-            db.databaseName());
+                .arg(location.shown(), now),
+            location.shown());
+}
+
+DatabaseLocation SqliteEngine::creationTarget(const DatabaseLocation& location) const {
+    const QFileInfo info(location.text());
+    if (info.exists() || info.isSymLink())
+        throw StoreError(
+            Kind::Engine,
+            QStringLiteral("No database can be created at %1: a file of that name is there already.")
+                .arg(location.shown()),
+            location.shown());
+    if (!info.absoluteDir().exists())
+        throw StoreError(Kind::Engine,
+                         QStringLiteral("No database can be created at %1: the folder %2 does not exist.")
+                             .arg(location.shown(), QDir::toNativeSeparators(info.absolutePath())),
+                         location.shown());
+    // Built under a name of its own beside the target and renamed into place when complete, so
+    // no workstation ever sees a half-made file and an existing file is never replaced.
+    return DatabaseLocation::file(location.text() + QLatin1String(".new-") +
+                                  QUuid::createUuid().toString(QUuid::Id128).left(8));
+}
+
+void SqliteEngine::completeCreation(const DatabaseLocation& target, const DatabaseLocation& location) const {
+    if (QFile::rename(target.text(), location.text()))
+        return;
+    removeDatabaseFile(target.text());
+    const QString why = QFileInfo::exists(location.text())
+                            ? QStringLiteral("a file of that name appeared meanwhile")
+                            : QStringLiteral("the file could not be put in place");
+    throw StoreError(Kind::Engine,
+                     QStringLiteral("No database can be created at %1: %2.").arg(location.shown(), why),
+                     location.shown());
+}
+
+void SqliteEngine::abandonCreation(const DatabaseLocation& target) const noexcept {
+    removeDatabaseFile(target.text());
 }
 
 QStringList SqliteEngine::schemaStatements() const {
@@ -183,45 +264,44 @@ QString SqliteEngine::beginWriteStatement() const {
     return QStringLiteral("BEGIN IMMEDIATE");
 }
 
-void SqliteEngine::readTextRows(const QSqlDatabase& db, const QString& sql, int columnCount,
-                                const TextRow& row, const QString& location) const {
+void SqliteEngine::readRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                            const RowVisitor& visit, const DatabaseLocation& location) const {
     sqlite3* handle = handleOf(db);
+    if (handle == nullptr)
+        throw StoreError(Kind::Engine, QStringLiteral("The database %1 is not open.").arg(location.shown()),
+                         location.shown());
     const auto failure = [&] {
         return translate(QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(handle)),
                                    QSqlError::StatementError,
                                    QString::number(sqlite3_extended_errcode(handle))),
                          location);
     };
-    if (handle == nullptr)
-        throw StoreError(Kind::Engine, QStringLiteral("The database %1 is not open.").arg(shown(location)),
-                         location);
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare16_v2(handle, sql.utf16(), int(sql.size() * sizeof(char16_t)), &raw, nullptr) !=
         SQLITE_OK)
         throw failure();
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
-    QVarLengthArray<QStringView, 8> columns(columnCount);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (bind(raw, int(i) + 1, values.at(i)) != SQLITE_OK)
+            throw failure();
+    }
+    const StatementRow row(raw);
     for (;;) {
         const int step = sqlite3_step(raw);
         if (step == SQLITE_DONE)
             return;
         if (step != SQLITE_ROW)
             throw failure();
-        for (int i = 0; i < columnCount; ++i) {
-            const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(raw, i));
-            const int bytes = sqlite3_column_bytes16(raw, i);
-            columns[i] = text ? QStringView(text, bytes / qsizetype(sizeof(char16_t))) : QStringView();
-        }
-        row(columns.constData());
+        visit(row);
     }
 }
 
-StoreError SqliteEngine::translate(const QSqlError& error, const QString& location) const {
+StoreError SqliteEngine::translate(const QSqlError& error, const DatabaseLocation& location) const {
     bool numeric = false;
     const int code = error.nativeErrorCode().toInt(&numeric);
     const int primary = numeric ? code & 0xff : -1;
     const QString text = error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
-    const QString file = shown(location);
+    const QString file = location.shown();
 
     switch (primary) {
     case SQLITE_BUSY:
@@ -231,37 +311,45 @@ StoreError SqliteEngine::translate(const QSqlError& error, const QString& locati
             QStringLiteral("The database %1 is in use: another workstation kept it locked for more "
                            "than %2 seconds. Please try again. (%3)")
                 .arg(file, QString::number(busyTimeoutMs / 1000), text),
-            location);
+            location.shown());
     case SQLITE_CONSTRAINT:
         if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY ||
             text.contains(QLatin1String("UNIQUE constraint failed")))
             return StoreError(
                 Kind::Duplicate,
                 QStringLiteral("The database %1 already holds a record with this key. (%2)").arg(file, text),
-                location);
+                location.shown());
         break;
     case SQLITE_NOTADB:
         return StoreError(Kind::NotADatabase,
-                          QStringLiteral("The file %1 is not a database. (%2)").arg(file, text), location);
+                          QStringLiteral("The file %1 is not a database. (%2)").arg(file, text),
+                          location.shown());
     case SQLITE_CORRUPT:
         return StoreError(
             Kind::Engine,
             QStringLiteral("The database %1 is damaged: %2. Repair it with \"Repair Database\".")
                 .arg(file, text),
-            location);
+            location.shown());
     case SQLITE_READONLY:
         return StoreError(Kind::Engine,
-                          QStringLiteral("The database %1 cannot be written: %2.").arg(file, text), location);
+                          QStringLiteral("The database %1 cannot be written: %2.").arg(file, text),
+                          location.shown());
     case SQLITE_FULL:
         return StoreError(
             Kind::Engine,
-            QStringLiteral("The database %1 cannot grow: the disk is full. (%2)").arg(file, text), location);
+            QStringLiteral("The database %1 cannot grow: the disk is full. (%2)").arg(file, text),
+            location.shown());
     case SQLITE_CANTOPEN:
         return StoreError(Kind::Engine,
-                          QStringLiteral("The database %1 cannot be opened: %2.").arg(file, text), location);
+                          QStringLiteral("The database %1 cannot be opened: %2.").arg(file, text),
+                          location.shown());
     default:
         break;
     }
     return StoreError(Kind::Engine, QStringLiteral("The database %1 reported an error: %2").arg(file, text),
-                      location);
+                      location.shown());
+}
+
+RepairResult SqliteEngine::repair(const DatabaseLocation& location, const QDateTime& now) const {
+    return repairSqliteFile(location, now);
 }

@@ -1,4 +1,4 @@
-#include "store/DatabaseRepair.h"
+#include "store/sqlite/SqliteRepair.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +10,7 @@
 
 #include "store/Database.h"
 #include "store/StoreError.h"
+#include "store/sqlite/SqliteEngine.h"
 
 namespace {
 
@@ -42,11 +43,12 @@ int numberOf(StoreError::Kind kind) {
 
 class Repair {
 public:
-    Repair(QString location, RepairResult& result) : location_(std::move(location)), result_(result) {}
+    Repair(DatabaseLocation location, RepairResult& result)
+        : location_(std::move(location)), result_(result) {}
 
     bool open() {
         try {
-            db_ = Database::open(location_);
+            db_ = Database::open(std::make_shared<SqliteEngine>(), location_);
             return true;
         } catch (const StoreError& e) {
             QString text = e.message();
@@ -67,7 +69,7 @@ public:
                 QSqlQuery lock = db_->exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
                 while (lock.next()) {
                 }
-                QFile source(location_);
+                QFile source(location_.text());
                 if (!source.copy(target))
                     failure = source.errorString();
             });
@@ -145,13 +147,13 @@ public:
 
 private:
     QString freeBackupName(const QDateTime& now) const {
-        QString name = repairBackupName(location_, now);
+        QString name = repairBackupName(location_.text(), now);
         for (int n = 2; QFileInfo::exists(name); ++n)
-            name = repairBackupName(location_, now, n);
+            name = repairBackupName(location_.text(), now, n);
         return name;
     }
 
-    QString location_;
+    DatabaseLocation location_;
     RepairResult& result_;
     std::shared_ptr<Database> db_;
 };
@@ -169,7 +171,7 @@ QString repairBackupName(const QString& location, const QDateTime& when, int seq
     return info.dir().filePath(name);
 }
 
-RepairResult repairDatabase(const QString& location, const QDateTime& now) {
+RepairResult repairSqliteFile(const DatabaseLocation& location, const QDateTime& now) {
     RepairResult result;
     Repair repair(location, result);
     if (!repair.open() || !repair.backUp(now))

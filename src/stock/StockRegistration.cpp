@@ -1,5 +1,6 @@
-#include "stock/StockWindow.h"
+#include "stock/StockRegistration.h"
 
+#include "shell/WindowNames.h"
 #include "shell/WindowRegistry.h"
 #include "stock/StockRecordWindow.h"
 
@@ -8,5 +9,5 @@ QWidget* openStockWindow(Workstation& ws) {
 }
 
 void registerStockWindow(WindowRegistry& registry) {
-    registry.add(QStringLiteral("DOZazor"), &openStockWindow);
+    registry.add(WindowNames::stockRecord, &openStockWindow);
 }

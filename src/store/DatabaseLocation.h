@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+// Where a database is: a file of the embedded engine, or a database on a server named by a
+// connection URI ("postgresql://host/inventory"). A location is derived afresh from the
+// workstation's stored text by every window that opens the database; it is never written back.
+class DatabaseLocation {
+public:
+    enum class Kind { File, Server };
+
+    DatabaseLocation() = default;
+    static DatabaseLocation file(QString path);
+    static DatabaseLocation server(QString uri);
+
+    // The location a workstation's stored database text names, for the program folder
+    // `programFolder`:
+    //  - a server URI (postgresql:// or postgres://) is used unchanged;
+    //  - a path that names a place by itself is used unchanged: a drive letter and ":" (the
+    //    second character is ":"; a lone ":" counts too), a network path ("\\server\share") or a
+    //    path from the root ("/srv/data.mdb");
+    //  - anything else is a name inside the program folder, joined to it with the platform's
+    //    separator (an empty text gives the program folder and a separator).
+    static DatabaseLocation resolve(const QString& programFolder, const QString& storedText);
+    // True for a text that is a server URI.
+    static bool isServerText(const QString& text);
+
+    Kind kind() const { return kind_; }
+    bool isFile() const { return kind_ == Kind::File; }
+    bool isServer() const { return kind_ == Kind::Server; }
+    // The path or the URI as given.
+    const QString& text() const { return text_; }
+    // The location as messages name it: a path with the platform's separators; a URI without
+    // any password it may carry.
+    QString shown() const;
+
+    // A server URI with any password it carries taken out (in the user part or as a parameter).
+    static QString withoutPassword(const QString& uri);
+    static bool carriesPassword(const QString& uri);
+
+    bool operator==(const DatabaseLocation& other) const = default;
+
+private:
+    DatabaseLocation(Kind kind, QString text) : kind_(kind), text_(std::move(text)) {}
+
+    Kind kind_ = Kind::File;
+    QString text_;
+};

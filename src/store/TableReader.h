@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <functional>
+
+class Database;
+struct TableInfo;
+
+// Reads many rows of one table at once (whole lists, transfers): one query, each row handed on
+// as it is read, nothing kept. Every value is the text a field shows for it: a number in the
+// workstation's number format (NumberText), as the record cursor shows it; a text as stored.
+struct TableQuery {
+    const TableInfo* table = nullptr;
+    QStringList columns; // handed on in this order
+    // The rows in this column's ascending order (a key column compares without regard to
+    // letter case), then in the table's own order; empty: the table's own order alone.
+    QString orderColumn;
+    // When set: only the rows whose `filterColumn` holds exactly `filterValue`, letter case
+    // included.
+    QString filterColumn;
+    QString filterValue;
+};
+
+namespace TableReader {
+
+// The texts of one row, one per column of the query; valid only during the call.
+using Visitor = std::function<void(const QStringView* texts)>;
+
+// Throws StoreError when the engine fails, std::invalid_argument for a column the table lacks.
+void read(Database& db, const TableQuery& query, const Visitor& visit);
+
+} // namespace TableReader

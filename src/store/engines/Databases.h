@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDateTime>
+#include <memory>
+
+#include "store/Database.h"
+#include "store/DatabaseLocation.h"
+#include "store/RepairResult.h"
+
+// The program's databases by location: each call picks the engine that serves the location
+// (today every location is a file of the embedded SQLite engine) and goes on as Database and
+// Engine describe.
+namespace Databases {
+
+std::shared_ptr<const Engine> engineFor(const DatabaseLocation& location);
+
+// Database::open / Database::create with the location's engine. Throw StoreError.
+std::shared_ptr<Database> open(const DatabaseLocation& location);
+std::shared_ptr<Database> create(const DatabaseLocation& location);
+// True when something is at the location (Engine::exists).
+bool exists(const DatabaseLocation& location);
+// Engine::repair.
+RepairResult repair(const DatabaseLocation& location, const QDateTime& now = QDateTime::currentDateTime());
+
+} // namespace Databases

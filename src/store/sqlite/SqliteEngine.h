@@ -1,0 +1,37 @@
+#pragma once
+
+#include "store/Engine.h"
+
+// The embedded engine: one SQLite file that every workstation opens at once, possibly on a
+// network share.
+//
+// Sharing: the file keeps SQLite's rollback journal (journal_mode=DELETE), never the
+// write-ahead log, whose shared-memory index does not work across the machines of a network
+// file system. A workstation that finds the file locked by another one's write waits up to
+// busyTimeoutMs before giving up with StoreError::Kind::Busy; writes are short (one record),
+// so in practice it waits for a few milliseconds.
+//
+// Keys compare without regard to letter case for every letter, not only A-Z: key columns are
+// declared with the collation `collationName`, which each connection registers and which
+// compares the texts with Qt's case folding.
+class SqliteEngine : public Engine {
+public:
+    static constexpr int busyTimeoutMs = 10000;
+    static constexpr auto collationName = "ICASE";
+
+    QString driverName() const override;
+    bool exists(const DatabaseLocation& location) const override;
+    void checkLocation(const DatabaseLocation& location) const override;
+    void configure(QSqlDatabase& db, const DatabaseLocation& location) const override;
+    void prepareOpened(QSqlDatabase& db, const DatabaseLocation& location) const override;
+    void prepareShared(QSqlDatabase& db, const DatabaseLocation& location) const override;
+    DatabaseLocation creationTarget(const DatabaseLocation& location) const override;
+    void completeCreation(const DatabaseLocation& target, const DatabaseLocation& location) const override;
+    void abandonCreation(const DatabaseLocation& target) const noexcept override;
+    QStringList schemaStatements() const override;
+    QString beginWriteStatement() const override;
+    void readRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                  const RowVisitor& visit, const DatabaseLocation& location) const override;
+    StoreError translate(const QSqlError& error, const DatabaseLocation& location) const override;
+    RepairResult repair(const DatabaseLocation& location, const QDateTime& now) const override;
+};
