@@ -32,9 +32,9 @@ RecordWindow::Rules stockRules() {
 StockRecordWindow::StockRecordWindow(Workstation& ws, QWidget* parent)
     : RecordWindow(ws, stockRules(), parent) {
     buildControls();
-    numericCheck_ = new NumericCheck(ws.prompter(), this);
+    fieldCheck_ = new FieldCheck(ws.prompter(), this);
     for (QLineEdit* number : {txtQuantity_, txtRetailUnitValue_, txtCostUnitValue_})
-        numericCheck_->watch(number);
+        fieldCheck_->watch(number, NumericCheck::rule());
     lstStock_->installEventFilter(this);
     setRecordFieldsEnabled(false); // until an item is on view
 }

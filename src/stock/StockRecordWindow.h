@@ -8,7 +8,7 @@
 class FieldBinder;
 class HelpLabel;
 class KeyedListModel;
-class NumericCheck;
+class FieldCheck;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -71,7 +71,7 @@ private:
     RecordCursor* vendors_ = nullptr; // datVendors: the vendor the labels show
     FieldBinder* stockFields_ = nullptr;
     FieldBinder* vendorFields_ = nullptr;
-    NumericCheck* numericCheck_ = nullptr;
+    FieldCheck* fieldCheck_ = nullptr;
     // Filled by every Add Find; empty until the first one.
     std::optional<SubMasterTemplate> subMaster_;
 };

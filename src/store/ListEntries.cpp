@@ -49,8 +49,7 @@ QString vendorEntry(const QString& addressLine1, const QString& supplierId) {
 }
 
 void readStock(Database& db, bool trimmed, const Visitor& visit, const std::optional<QString>& supplier) {
-    TableQuery query{
-        &Schema::stock(), {QStringLiteral("StockRef"), QStringLiteral("Description")}, {}, {}, {}};
+    TableQuery query(Schema::stock(), {QStringLiteral("StockRef"), QStringLiteral("Description")});
     if (supplier) {
         query.filterColumn = QStringLiteral("Supplier");
         query.filterValue = *supplier;
@@ -68,8 +67,8 @@ QList<ListEntry> stock(Database& db, bool trimmed, const std::optional<QString>&
 }
 
 void readVendors(Database& db, const Visitor& visit) {
-    const TableQuery query{
-        &Schema::supplier(), {QStringLiteral("SupplierID"), QStringLiteral("AddressLine1")}, {}, {}, {}};
+    const TableQuery query(Schema::supplier(),
+                           {QStringLiteral("SupplierID"), QStringLiteral("AddressLine1")});
     TableReader::read(db, query, [&](const QStringView* texts) {
         visit({joined(texts[1], texts[0]), texts[0].toString()});
     });

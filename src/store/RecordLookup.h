@@ -64,8 +64,9 @@ public:
     // The lookup (above). `key` must not be empty (std::invalid_argument).
     Result open(const QString& key);
     // The first free record scan: opens the first record that no workstation holds (the record
-    // on view counts as free), in the table's own order until a lookup has run, then in key
-    // order. A record taken or deleted elsewhere while the scan reaches it is passed over.
+    // on view counts as free), in the table's own order until a record has been brought on view
+    // (by this scan or a lookup), then in key order. A record taken or deleted elsewhere while
+    // the scan reaches it is passed over. Finding none, nothing is on view afterwards.
     Scan openFirstFree();
     // After a list was read afresh: the record that was on view (`key`) is taken again and
     // stays on view. It is never created again: deleted meanwhile by another workstation, it is
@@ -91,5 +92,5 @@ private:
     RecordCursor* cursor_ = nullptr;
     std::unique_ptr<RecordCursor> ownCursor_; // when no parent owns it
     Missing missing_;
-    bool lookedUp_ = false; // a lookup has run: scans go in key order
+    bool lookedUp_ = false; // a record was brought on view: scans go in key order
 };

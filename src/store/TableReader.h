@@ -12,7 +12,9 @@ struct TableInfo;
 // as it is read, nothing kept. Every value is the text a field shows for it: a number in the
 // workstation's number format (NumberText), as the record cursor shows it; a text as stored.
 struct TableQuery {
-    const TableInfo* table = nullptr;
+    TableQuery(const TableInfo& table, QStringList columns) : table(&table), columns(std::move(columns)) {}
+
+    const TableInfo* table;
     QStringList columns; // handed on in this order
     // The rows in this column's ascending order (a key column compares without regard to
     // letter case), then in the table's own order; empty: the table's own order alone.

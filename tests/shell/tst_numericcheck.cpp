@@ -92,8 +92,8 @@ void NumericCheckTest::leavingTheField() {
     auto* next = new QLineEdit(&window);
     layout->addWidget(checked);
     layout->addWidget(next);
-    NumericCheck check(prompter);
-    check.watch(checked);
+    FieldCheck check(prompter);
+    check.watch(checked, NumericCheck::rule());
     window.show();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -121,8 +121,8 @@ void NumericCheckTest::runsBeforeTheClickOfTheButtonLeftFor() {
     auto* button = new QPushButton(QStringLiteral("Close"), &window);
     layout->addWidget(checked);
     layout->addWidget(button);
-    NumericCheck check(prompter);
-    check.watch(checked);
+    FieldCheck check(prompter);
+    check.watch(checked, NumericCheck::rule());
     QString seenByClick;
     qsizetype messagesAtClick = -1;
     connect(button, &QPushButton::clicked, this, [&] {
@@ -165,8 +165,8 @@ void NumericCheckTest::clickIsFinishedWhenTheMessageTookTheRelease() {
     auto* button = new QPushButton(QStringLiteral("Add Find"), &window);
     layout->addWidget(checked);
     layout->addWidget(button);
-    NumericCheck check(prompter);
-    check.watch(checked);
+    FieldCheck check(prompter);
+    check.watch(checked, NumericCheck::rule());
     QStringList seenByClicks;
     connect(button, &QPushButton::clicked, this, [&] { seenByClicks << checked->text(); });
     window.show();
@@ -186,8 +186,8 @@ void NumericCheckTest::anotherWindowTakingTheFocusIsNoLeave() {
     QWidget window;
     auto* checked = new QLineEdit(&window);
     (new QVBoxLayout(&window))->addWidget(checked);
-    NumericCheck check(prompter);
-    check.watch(checked);
+    FieldCheck check(prompter);
+    check.watch(checked, NumericCheck::rule());
     window.show();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));

@@ -1,0 +1,195 @@
+#include <QSqlQuery>
+#include <QtTest>
+
+#include "store/Database.h"
+#include "store/LockClearing.h"
+#include "store/RecordCursor.h"
+#include "store/RecordLookup.h"
+#include "support/TempDatabase.h"
+
+using Outcome = RecordLookup::Outcome;
+using Scan = RecordLookup::Scan;
+
+namespace {
+
+// Two workstations over one database: A and B, each with a connection of its own.
+struct TwoStations {
+    TempDatabase data;
+    std::shared_ptr<Database> a = data.openAnother();
+    std::shared_ptr<Database> b = data.openAnother();
+
+    void addStock(const QString& ref, const QString& lock = {}) {
+        data.db()->exec(QStringLiteral("INSERT INTO Stock (StockRef, Lock) VALUES (?, ?)"), {ref, lock});
+    }
+    QStringList locks() const { return data.heldLocks("Stock", "StockRef"); }
+    QString column(const QString& ref, const char* column) const {
+        QSqlQuery query = data.db()->exec(
+            QStringLiteral("SELECT \"%1\" FROM Stock WHERE StockRef = ?").arg(QLatin1String(column)), {ref});
+        return query.next() ? query.value(0).toString() : QStringLiteral("<none>");
+    }
+    RecordLookup lookup(const std::shared_ptr<Database>& db, const char* characters,
+                        RecordLookup::Missing missing = RecordLookup::Missing::Create) {
+        return RecordLookup(db, QStringLiteral("StockRef"), QString::fromLatin1(characters), missing);
+    }
+};
+
+} // namespace
+
+class RecordLookupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void scanGoesInTableOrderFirstThenInKeyOrder() {
+        TwoStations s;
+        for (const char* ref : {"K300", "K200", "K100"})
+            s.addStock(QLatin1String(ref));
+        RecordLookup a = s.lookup(s.a, "AA");
+        QCOMPARE(a.openFirstFree(), Scan::Opened);
+        QCOMPARE(a.keyOnView(), QStringLiteral("K300"));
+        QCOMPARE(s.locks(), QStringList{QStringLiteral("K300=AA")});
+
+        // Once a record was brought on view, the scan goes in key order; the record on view
+        // counts as free, so the scan leaves it for the first free one and releases it.
+        QCOMPARE(a.openFirstFree(), Scan::Opened);
+        QCOMPARE(a.keyOnView(), QStringLiteral("K100"));
+        QCOMPARE(s.locks(), QStringList{QStringLiteral("K100=AA")});
+    }
+
+    void scanOnAnEmptyTableAndWhenAllAreHeld() {
+        TwoStations s;
+        RecordLookup a = s.lookup(s.a, "AA");
+        QCOMPARE(a.openFirstFree(), Scan::Empty);
+        QVERIFY(!a.hasRecordOnView());
+
+        s.addStock(QStringLiteral("K1"), QStringLiteral("ZZ"));
+        s.addStock(QStringLiteral("K2"), QStringLiteral("AA")); // left behind: not this window's
+        QCOMPARE(a.openFirstFree(), Scan::AllInUse);
+        QVERIFY(!a.hasRecordOnView());
+        QCOMPARE(s.locks(), (QStringList{QStringLiteral("K1=ZZ"), QStringLiteral("K2=AA")}));
+    }
+
+    void lookupTakesTheNewRecordAndReleasesTheOneLeft() {
+        TwoStations s;
+        s.addStock(QStringLiteral("K1"));
+        s.addStock(QStringLiteral("K2"));
+        RecordLookup a = s.lookup(s.a, "AA");
+        QCOMPARE(a.open(QStringLiteral("k1")).outcome, Outcome::Taken); // keys ignore letter case
+        QCOMPARE(a.keyOnView(), QStringLiteral("K1"));
+        a.cursor().setValue(QStringLiteral("Description"), QStringLiteral("typed on K1"));
+
+        QCOMPARE(a.open(QStringLiteral("K2")).outcome, Outcome::Taken);
+        QCOMPARE(s.locks(), QStringList{QStringLiteral("K2=AA")});
+        QCOMPARE(s.column(QStringLiteral("K1"), "Description"), QStringLiteral("typed on K1"));
+
+        // The record on view asked for again stays held.
+        QCOMPARE(a.open(QStringLiteral("K2")).outcome, Outcome::Taken);
+        QCOMPARE(s.locks(), QStringList{QStringLiteral("K2=AA")});
+    }
+
+    void recordHeldElsewhereIsRefusedAndTheRecordOnViewStays() {
+        TwoStations s;
+        s.addStock(QStringLiteral("K1"));
+        s.addStock(QStringLiteral("K2"));
+        RecordLookup a = s.lookup(s.a, "AA");
+        RecordLookup b = s.lookup(s.b, "BB");
+        QCOMPARE(a.open(QStringLiteral("K1")).outcome, Outcome::Taken);
+        QCOMPARE(b.open(QStringLiteral("K2")).outcome, Outcome::Taken);
+
+        const RecordLookup::Result refused = b.open(QStringLiteral("K1"));
+        QCOMPARE(refused.outcome, Outcome::Held);
+        QCOMPARE(refused.holder, QStringLiteral("AA"));
+        QCOMPARE(b.keyOnView(), QStringLiteral("K2"));
+        QCOMPARE(s.locks(), (QStringList{QStringLiteral("K1=AA"), QStringLiteral("K2=BB")}));
+    }
+
+    void missingKeyIsCreatedOrRefused() {
+        TwoStations s;
+        s.addStock(QStringLiteral("K1"));
+        RecordLookup creating = s.lookup(s.a, "AA");
+        QCOMPARE(creating.open(QStringLiteral("K1")).outcome, Outcome::Taken);
+        QCOMPARE(creating.open(QStringLiteral("NEW")).outcome, Outcome::Created);
+        QCOMPARE(creating.keyOnView(), QStringLiteral("NEW"));
+        QCOMPARE(s.locks(), QStringList{QStringLiteral("NEW=AA")});
+
+        RecordLookup refusing = s.lookup(s.b, "BB", RecordLookup::Missing::Refuse);
+        QCOMPARE(refusing.open(QStringLiteral("K1")).outcome, Outcome::Taken);
+        QCOMPARE(refusing.open(QStringLiteral("NONE")).outcome, Outcome::Missing);
+        QCOMPARE(refusing.keyOnView(), QStringLiteral("K1"));
+        QCOMPARE(s.column(QStringLiteral("NONE"), "Lock"), QStringLiteral("<none>"));
+        QCOMPARE(s.locks(), (QStringList{QStringLiteral("K1=BB"), QStringLiteral("NEW=AA")}));
+    }
+
+    void leavingSavesAndReleasesAndHoldsNothing() {
+        TwoStations s;
+        s.addStock(QStringLiteral("K1"));
+        s.addStock(QStringLiteral("K2"), QStringLiteral("ZZ"));
+        RecordLookup a = s.lookup(s.a, "AA", RecordLookup::Missing::Refuse);
+        QCOMPARE(a.open(QStringLiteral("K1")).outcome, Outcome::Taken);
+        a.cursor().setValue(QStringLiteral("Location"), QStringLiteral("Aisle 3"));
+
+        a.leave();
+        QVERIFY(!a.hasRecordOnView());
+        QCOMPARE(s.column(QStringLiteral("K1"), "Location"), QStringLiteral("Aisle 3"));
+        QCOMPARE(s.locks(), QStringList{QStringLiteral("K2=ZZ")});
+        // Nothing typed now reaches a record.
+        a.cursor().setValue(QStringLiteral("Location"), QStringLiteral("lost"));
+        QVERIFY(!a.cursor().hasPending());
+
+        // Refused while nothing is on view: still nothing on view, no lock written anywhere.
+        QCOMPARE(a.open(QStringLiteral("K2")).outcome, Outcome::Held);
+        QCOMPARE(a.open(QStringLiteral("NONE")).outcome, Outcome::Missing);
+        QVERIFY(!a.hasRecordOnView());
+        QCOMPARE(s.locks(), QStringList{QStringLiteral("K2=ZZ")});
+        QCOMPARE(a.open(QStringLiteral("K1")).outcome, Outcome::Taken);
+        QCOMPARE(s.locks(), (QStringList{QStringLiteral("K1=AA"), QStringLiteral("K2=ZZ")}));
+    }
+
+    void recordOnViewDeletedElsewhereIsGoneNotCreatedAgain() {
+        TwoStations s;
+        s.addStock(QStringLiteral("K1"));
+        RecordLookup a = s.lookup(s.a, "AA");
+        QCOMPARE(a.open(QStringLiteral("K1")).outcome, Outcome::Taken);
+        s.b->exec(QStringLiteral("DELETE FROM Stock WHERE StockRef = ?"), {QStringLiteral("K1")});
+
+        QCOMPARE(a.reopen(QStringLiteral("K1")).outcome, Outcome::Gone);
+        QVERIFY(!a.hasRecordOnView());
+        QCOMPARE(s.column(QStringLiteral("K1"), "Lock"), QStringLiteral("<none>"));
+        a.close(); // nothing left to write to: no error
+    }
+
+    void closeSavesAndReleasesOnlyThisWorkstationsLock() {
+        TwoStations s;
+        s.addStock(QStringLiteral("K1"));
+        s.addStock(QStringLiteral("K2"));
+        RecordLookup a = s.lookup(s.a, "AA");
+        QCOMPARE(a.open(QStringLiteral("K1")).outcome, Outcome::Taken);
+        a.cursor().setValue(QStringLiteral("Description"), QStringLiteral("saved on close"));
+        a.close();
+        QCOMPARE(s.column(QStringLiteral("K1"), "Description"), QStringLiteral("saved on close"));
+        QVERIFY(s.locks().isEmpty());
+
+        // All locks cleared while A shows K2; B takes it; A's release leaves B's lock.
+        RecordLookup again = s.lookup(s.a, "AA");
+        QCOMPARE(again.open(QStringLiteral("K2")).outcome, Outcome::Taken);
+        clearLocks(*s.data.db(), Schema::stock());
+        RecordLookup b = s.lookup(s.b, "BB");
+        QCOMPARE(b.open(QStringLiteral("K2")).outcome, Outcome::Taken);
+        again.close();
+        QCOMPARE(s.locks(), QStringList{QStringLiteral("K2=BB")});
+    }
+
+    void removingTheRecordOnViewTakesItsLockWithIt() {
+        TwoStations s;
+        s.addStock(QStringLiteral("K1"));
+        s.addStock(QStringLiteral("K2"));
+        RecordLookup a = s.lookup(s.a, "AA");
+        QCOMPARE(a.openFirstFree(), Scan::Opened);
+        a.removeOnView();
+        QVERIFY(!a.hasRecordOnView());
+        QCOMPARE(s.column(QStringLiteral("K1"), "Lock"), QStringLiteral("<none>"));
+        QCOMPARE(a.openFirstFree(), Scan::Opened);
+        QCOMPARE(s.locks(), QStringList{QStringLiteral("K2=AA")});
+    }
+};
+
+QTEST_GUILESS_MAIN(RecordLookupTest)
+#include "tst_recordlookup.moc"
