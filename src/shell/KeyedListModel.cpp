@@ -64,6 +64,16 @@ void KeyedListModel::setEntries(QList<ListEntry> entries) {
     for (ListEntry& entry : entries)
         lines.append(lineOf(std::move(entry)));
     entries.clear();
+    setLines(std::move(lines));
+}
+
+void KeyedListModel::fill(const std::function<void(const ListEntries::Visitor& visit)>& read) {
+    QList<Line> lines;
+    read([&lines](ListEntry&& entry) { lines.append(lineOf(std::move(entry))); });
+    setLines(std::move(lines));
+}
+
+void KeyedListModel::setLines(QList<Line> lines) {
     std::sort(lines.begin(), lines.end(), before);
 
     beginResetModel();

@@ -22,6 +22,9 @@ public:
 
     // Replaces every line.
     void setEntries(QList<ListEntry> entries);
+    // Replaces every line by the entries a reader hands on (ListEntries::readStock ...), without
+    // holding them twice.
+    void fill(const std::function<void(const ListEntries::Visitor& visit)>& read);
     // Adds one line in its sorted place; returns its row.
     int addEntry(ListEntry entry);
     void clear() { setEntries({}); }
@@ -43,6 +46,7 @@ private:
         quint64 tail = 0;
     };
     static Line lineOf(ListEntry&& entry);
+    void setLines(QList<Line> lines);
     static bool before(const Line& a, const Line& b);
 
     QList<Line> lines_;

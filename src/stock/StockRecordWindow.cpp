@@ -62,12 +62,14 @@ void StockRecordWindow::openCursors() {
 
 void StockRecordWindow::fillLists() {
     fillStockList();
-    vendorModel_->setEntries(ListEntries::vendors(database()));
+    vendorModel_->fill(
+        [this](const ListEntries::Visitor& visit) { ListEntries::readVendors(database(), visit); });
     lstVendors_->setCurrentIndex(-1);
 }
 
 void StockRecordWindow::fillStockList() {
-    stockModel_->setEntries(ListEntries::stock(database(), true));
+    stockModel_->fill(
+        [this](const ListEntries::Visitor& visit) { ListEntries::readStock(database(), true, visit); });
 }
 
 void StockRecordWindow::recordShown(bool created) {

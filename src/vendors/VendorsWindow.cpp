@@ -50,7 +50,8 @@ void VendorsWindow::fillLists() {
 }
 
 void VendorsWindow::fillVendorList() {
-    vendorModel_->setEntries(ListEntries::vendors(database()));
+    vendorModel_->fill(
+        [this](const ListEntries::Visitor& visit) { ListEntries::readVendors(database(), visit); });
     lstVendors_->setCurrentIndex(-1);
 }
 
