@@ -11,6 +11,7 @@
 #include "help/HelpEditorText.h"
 #include "help/HelpEditorWindow.h"
 #include "shell/ScriptedPrompter.h"
+#include "shell/ShippedFiles.h"
 #include "shell/TextFile.h"
 #include "shell/Workstation.h"
 
@@ -203,7 +204,7 @@ private slots:
         Station station;
         Editor editor(station);
         const TextFile::ReadResult shipped =
-            TextFile::read(QString::fromLatin1(HelpEditorWindow::shippedHelp));
+            TextFile::read(ShippedFiles::path(QStringLiteral("VORivodUrer.txt")));
         QVERIFY(shipped.exists && !shipped.lines.isEmpty());
         QCOMPARE(editor.text()->toPlainText(), HelpEditorText::fromLines(shipped.lines));
         QCOMPARE(editor.window.windowTitle(), QStringLiteral("Help Edit  ") + station.helpFile());
