@@ -1,10 +1,18 @@
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QIcon>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QWindow>
 #include <cstdio>
 
+#include "program/StartOptions.h"
 #include "program/WindowCatalogue.h"
 #include "shell/MainWindow.h"
 #include "shell/QtPrompter.h"
+#include "shell/ShippedFiles.h"
 #include "shell/WindowRegistry.h"
 #include "shell/Workstation.h"
 
@@ -21,9 +29,76 @@ bool hasDisplay() {
 #endif
 }
 
+QStringList argumentsOf(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+// The icon of the desktop's theme (installed with the program), else the one built in.
+QIcon programIcon() {
+    QIcon builtIn;
+    for (const int size : {16, 32, 48, 64, 128, 256})
+        builtIn.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/inventory-control.png").arg(size),
+                        QSize(size, size));
+    return QIcon::fromTheme(QStringLiteral("inventory-control"), builtIn);
+}
+
+void print(std::FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+// --check-start: once the main window is on the screen, say where the program runs and quit;
+// a window that has not shown after 10 seconds is a failed start.
+void quitOnceShown(QApplication& app, MainWindow& window, const Workstation& ws) {
+    auto* poll = new QTimer(&window);
+    QElapsedTimer waited;
+    waited.start();
+    QObject::connect(poll, &QTimer::timeout, &window, [&app, &window, &ws, waited] {
+        const QWindow* handle = window.windowHandle();
+        if (window.isVisible() && handle != nullptr && handle->isExposed()) {
+            const QString installed = ShippedFiles::installedFolder();
+            print(stdout, QStringLiteral("main window shown\nprogram folder: %1\nshipped files: %2\n")
+                              .arg(ws.programFolder(), QFileInfo(installed).isDir()
+                                                           ? installed
+                                                           : QStringLiteral("built into the program")));
+            app.exit(0);
+        } else if (waited.hasExpired(10000)) {
+            print(stderr, QStringLiteral("%1: the main window did not show within 10 seconds.\n")
+                              .arg(QCoreApplication::applicationName()));
+            app.exit(1);
+        }
+    });
+    poll->start(50);
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // The name is the one of the executable, the desktop entry, the icon and the user's data
+    // folder (~/.local/share/inventory-control); windows show their own titles.
+    QCoreApplication::setApplicationName(QStringLiteral("inventory-control"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(IC_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("inventory-control"));
+
+    // The command line is answered before any display is needed.
+    const StartOptions::Start start = StartOptions::decide(
+        argumentsOf(argc, argv),
+        {QDir::currentPath(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)});
+    switch (start.action) {
+    case StartOptions::Action::PrintHelp:
+    case StartOptions::Action::PrintVersion:
+        print(stdout, start.text);
+        return start.exitCode();
+    case StartOptions::Action::Refuse:
+        print(stderr, start.text);
+        return start.exitCode();
+    case StartOptions::Action::Run:
+        break;
+    }
+
     if (!hasDisplay()) {
         std::fputs(
             "Inventory Control needs a graphical desktop: no display was found (set DISPLAY, or run it "
@@ -33,20 +108,19 @@ int main(int argc, char* argv[]) {
     }
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Inventory Control"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    QApplication::setWindowIcon(programIcon());
 
-    // The program folder is the current folder at start, kept for the whole run.
-    const QString programFolder = QDir::currentPath();
-
+    // The program folder, decided once at start and kept for the whole run.
     QtPrompter prompter;
-    Workstation workstation(programFolder, prompter);
+    Workstation workstation(start.programFolder, prompter);
     registerWindows(workstation);
 
     MainWindow mainWindow(workstation);
     prompter.setParentWidget(&mainWindow);
     QObject::connect(&mainWindow, &MainWindow::exited, &app, &QApplication::quit);
     mainWindow.show();
+    if (start.checkStart)
+        quitOnceShown(app, mainWindow, workstation);
     const int result = app.exec();
     workstation.windows().discardAll();
     return result;

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and running Inventory Control need,
-# only those that are missing. Quiet and safe to run again.
+# Installs the Debian packages that building, testing, packaging and running Inventory Control
+# need, only those that are missing. Quiet and safe to run again. The Debian package is made by
+# CPack with dpkg-shlibdeps (dpkg-dev) and file; its desktop entry is checked with
+# desktop-file-validate (desktop-file-utils).
 set -euo pipefail
 
 packages=(
@@ -8,6 +10,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libqt6sql6-sqlite
   libsqlite3-dev sqlite3
   fonts-dejavu-core
+  dpkg-dev file desktop-file-utils
 )
 
 if ! command -v dpkg >/dev/null 2>&1; then

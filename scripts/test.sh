@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds Inventory Control with warnings as errors (in build/) and runs every test.
+# Builds Inventory Control with warnings as errors (in build/), runs every test and checks
+# the Debian package (scripts/check-package.sh).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -8,3 +9,5 @@ cd "$root"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DIC_WERROR=ON
 cmake --build build
 ctest --test-dir build --output-on-failure
+# The Debian package: built, unpacked and started offscreen (no display needed).
+./scripts/check-package.sh

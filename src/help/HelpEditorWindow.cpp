@@ -12,6 +12,7 @@
 #include "help/HelpEditorText.h"
 #include "shell/HelpTopic.h"
 #include "shell/Prompter.h"
+#include "shell/ShippedFiles.h"
 #include "shell/TextFile.h"
 #include "shell/WindowNames.h"
 #include "shell/Workstation.h"
@@ -74,8 +75,7 @@ void HelpEditorWindow::load() {
     save_->setEnabled(true);
 
     // A program folder without help text of its own starts from the shipped text.
-    const QFileInfo own(path);
-    const QString source = own.exists() ? path : QString::fromLatin1(shippedHelp);
+    const QString source = ShippedFiles::locate(ws_, QString::fromLatin1(HelpTopic::helpFileName));
     const QFileInfo info(source);
     if (info.isFile() && info.size() > HelpEditorText::sizeLimit) {
         refuse(QStringLiteral("The file is too large to open."));

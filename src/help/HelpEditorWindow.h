@@ -14,11 +14,10 @@ class Workstation;
 // The help editor (VERezedIrarUvuz): the whole help text of the program folder in one edit
 // field, written back whole by Save (or the Escape key). When the program folder has no help
 // text yet, the editor starts from the text shipped with the program and saves it into the
-// program folder.
+// program folder (ShippedFiles says where the shipped text is read from).
 class HelpEditorWindow : public QWidget {
     Q_OBJECT
 public:
-    static constexpr auto shippedHelp = ":/shipped/VORivodUrer.txt";
 
     explicit HelpEditorWindow(Workstation& ws, QWidget* parent = nullptr);
 

@@ -7,6 +7,7 @@
 
 #include "shell/HelpTopic.h"
 #include "shell/Prompter.h"
+#include "shell/ShippedFiles.h"
 #include "shell/TextFile.h"
 #include "shell/WindowNames.h"
 #include "shell/Workstation.h"
@@ -25,9 +26,8 @@ QString handedOverMarker(const Workstation& ws) {
 HelpViewer* HelpViewer::open(Workstation& ws) {
     const QString marker = handedOverMarker(ws);
     const QString path = ws.filePath(QString::fromLatin1(HelpTopic::helpFileName));
-    TextFile::ReadResult help = TextFile::read(path);
-    if (!help.exists)
-        help = TextFile::read(shippedHelpPath());
+    const TextFile::ReadResult help =
+        TextFile::read(ShippedFiles::locate(ws, QString::fromLatin1(HelpTopic::helpFileName)));
     if (!help.exists || !help.error.isEmpty()) {
         ws.prompter().message(
             QStringLiteral("The help text could not be shown.\n%1")

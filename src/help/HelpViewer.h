@@ -8,12 +8,11 @@ class Workstation;
 
 // The help viewer VORivodUrer: the whole help text, one list item per line, scrolled so that
 // the last line holding the topic marker last handed over (HelpModuleItem.ini) is at the top.
+// A program folder without help text of its own shows the text shipped with the program
+// (ShippedFiles).
 class HelpViewer : public QWidget {
     Q_OBJECT
 public:
-    // The help text that ships with the program, shown when the program folder has none.
-    static QString shippedHelpPath() { return QStringLiteral(":/shipped/VORivodUrer.txt"); }
-
     // Reads the hand-off file and the help text and makes the viewer; nullptr, after telling
     // the user, when the help text cannot be read. The window is not shown yet.
     static HelpViewer* open(Workstation& ws);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "shell/Prompter.h"
+#include "shell/ShippedFiles.h"
 #include "shell/TextFile.h"
 #include "shell/Workstation.h"
 
@@ -40,9 +41,8 @@ Text compose(const QStringList& lines) {
 
 void show(Workstation& ws) {
     const QString path = ws.filePath(QString::fromLatin1(projectFileName));
-    TextFile::ReadResult read = TextFile::read(path);
-    if (!read.exists)
-        read = TextFile::read(QString::fromLatin1(shippedProjectFile));
+    const TextFile::ReadResult read =
+        TextFile::read(ShippedFiles::locate(ws, QString::fromLatin1(projectFileName)));
     if (!read.exists) {
         ws.prompter().message(
             QStringLiteral(

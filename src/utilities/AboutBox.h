@@ -7,11 +7,10 @@ class Workstation;
 
 // The About box: the program's title and version details, taken from the project description
 // file ZIVovaziridUvivoza.vbp in the program folder (or the copy shipped with the program
-// when the folder has none), shown in one message box.
+// when the folder has none: ShippedFiles), shown in one message box.
 namespace AboutBox {
 
 inline constexpr auto projectFileName = "ZIVovaziridUvivoza.vbp";
-inline constexpr auto shippedProjectFile = ":/shipped/ZIVovaziridUvivoza.vbp";
 // Between the detail lines of the message: LF, then CR.
 inline constexpr auto lineSeparator = "\n\r";
 

@@ -12,6 +12,7 @@
 #include "help/HelpEditorWindow.h"
 #include "help/HelpRegistration.h"
 #include "shell/ScriptedPrompter.h"
+#include "shell/ShippedFiles.h"
 #include "shell/TextFile.h"
 #include "shell/WindowRegistry.h"
 #include "shell/Workstation.h"
@@ -201,7 +202,7 @@ private slots:
         Station station;
         Editor editor(station);
         const TextFile::ReadResult shipped =
-            TextFile::read(QString::fromLatin1(HelpEditorWindow::shippedHelp));
+            TextFile::read(ShippedFiles::path(QStringLiteral("VORivodUrer.txt")));
         QVERIFY(shipped.exists && !shipped.lines.isEmpty());
         QCOMPARE(editor.text()->toPlainText(), HelpEditorText::fromLines(shipped.lines));
         QCOMPARE(editor.window.windowTitle(), QStringLiteral("Help Edit  ") + helpFile(station));

@@ -8,6 +8,7 @@
 #include "help/HelpViewer.h"
 #include "shell/HelpTopic.h"
 #include "shell/ScriptedPrompter.h"
+#include "shell/ShippedFiles.h"
 #include "shell/TextFile.h"
 #include "shell/WindowRegistry.h"
 #include "shell/Workstation.h"
@@ -157,7 +158,8 @@ private slots:
     }
 
     void missingHelpFileShowsTheShippedText() {
-        const TextFile::ReadResult shipped = TextFile::read(HelpViewer::shippedHelpPath());
+        const TextFile::ReadResult shipped =
+            TextFile::read(ShippedFiles::path(QStringLiteral("VORivodUrer.txt")));
         QVERIFY(shipped.exists);
         QVERIFY(shipped.lines.size() > 50);
         // Every topic of the program opens at its own heading line.

@@ -1,0 +1,120 @@
+#include "program/StartOptions.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace StartOptions {
+
+namespace {
+
+const QString folderOption = QStringLiteral("folder");
+const QString userFolderOption = QStringLiteral("user-folder");
+const QString checkStartOption = QStringLiteral("check-start");
+
+QString programName() {
+    return QCoreApplication::applicationName();
+}
+
+Start refuse(const QString& why) {
+    Start start;
+    start.action = Action::Refuse;
+    start.text = programName() + QStringLiteral(": ") + why + QLatin1Char('\n') +
+                 QStringLiteral("Run '%1 --help' for the options.\n").arg(programName());
+    return start;
+}
+
+Start runIn(const QString& folder, bool checkStart) {
+    Start start;
+    start.programFolder = folder;
+    start.checkStart = checkStart;
+    return start;
+}
+
+} // namespace
+
+Start decide(const QStringList& arguments, const Places& places) {
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions); // -platform: one name
+    parser.setApplicationDescription(
+        QStringLiteral("Inventory Control: multi-user stock control (stock items, vendors, goods received).\n"
+                       "\n"
+                       "The program folder holds this workstation's files: lock characters (RURadi.ini),\n"
+                       "database location (VUDavarUdo.ini), help text and hand-off files. Started without\n"
+                       "--folder or --user-folder, the program folder is the current folder."));
+    // Qt's own help option would offer Qt's options too (--help-all), which are not taken here.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Show the program's version."));
+    parser.addOption(help);
+    parser.addOption(version);
+    parser.addOption(QCommandLineOption(folderOption,
+                                        QStringLiteral("Use DIR, an existing folder, as the program folder."),
+                                        QStringLiteral("DIR")));
+    parser.addOption(QCommandLineOption(
+        userFolderOption,
+        QStringLiteral("Use your own data folder for this program as the "
+                       "program folder (created on first start): %1")
+            .arg(places.userFolder.isEmpty() ? QStringLiteral("none is known") : places.userFolder)));
+    parser.addOption(QCommandLineOption(
+        checkStartOption, QStringLiteral("Diagnostic: start, show the main window, print where the program "
+                                         "folder and the shipped files are, and quit.")));
+
+    if (!parser.parse(arguments))
+        return refuse(parser.errorText());
+    if (parser.isSet(help)) {
+        Start start;
+        start.action = Action::PrintHelp;
+        // Qt's usage line names the program by the path it was called with: name it as the
+        // user types it.
+        const QString text = parser.helpText();
+        start.text = QStringLiteral("Usage: %1 [options]\n").arg(programName()) +
+                     text.mid(text.indexOf(QLatin1Char('\n')) + 1);
+        return start;
+    }
+    if (parser.isSet(version)) {
+        Start start;
+        start.action = Action::PrintVersion;
+        start.text =
+            programName() + QLatin1Char(' ') + QCoreApplication::applicationVersion() + QLatin1Char('\n');
+        return start;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return refuse(
+            QStringLiteral("unexpected argument '%1'; the program folder is named with --folder DIR.")
+                .arg(parser.positionalArguments().constFirst()));
+
+    const bool checkStart = parser.isSet(checkStartOption);
+    const QStringList folders = parser.values(folderOption);
+    const bool userFolder = parser.isSet(userFolderOption);
+    if (folders.size() + (userFolder ? 1 : 0) > 1)
+        return refuse(QStringLiteral("give one program folder: --folder DIR or --user-folder, once."));
+
+    if (userFolder) {
+        if (places.userFolder.isEmpty())
+            return refuse(QStringLiteral("no data folder is known for this user (is HOME set?)."));
+        if (!QDir().mkpath(places.userFolder) || !QFileInfo(places.userFolder).isDir())
+            return refuse(QStringLiteral("the user folder %1 could not be created.")
+                              .arg(QDir::toNativeSeparators(places.userFolder)));
+        return runIn(QDir::cleanPath(places.userFolder), checkStart);
+    }
+    if (!folders.isEmpty()) {
+        if (folders.constFirst().isEmpty())
+            return refuse(QStringLiteral("--folder needs the name of a folder."));
+        const QString folder =
+            QDir::cleanPath(QDir(places.currentFolder).absoluteFilePath(folders.constFirst()));
+        const QFileInfo info(folder);
+        if (!info.exists())
+            return refuse(QStringLiteral("the program folder %1 does not exist.")
+                              .arg(QDir::toNativeSeparators(folder)));
+        if (!info.isDir())
+            return refuse(QStringLiteral("%1 is not a folder.").arg(QDir::toNativeSeparators(folder)));
+        return runIn(folder, checkStart);
+    }
+    return runIn(places.currentFolder, checkStart);
+}
+
+} // namespace StartOptions

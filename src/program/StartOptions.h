@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The command line of the program: what a start asks for and the program folder it runs in.
+//
+//   (no option)      the program folder is the current folder, as it always was
+//   --folder DIR     the program folder is DIR (relative to the current folder); it must exist
+//   --user-folder    the program folder is the user's data folder for this program
+//                    (QStandardPaths::AppDataLocation), created on first start; the desktop
+//                    entry starts the program this way
+//   --check-start    a diagnostic: show the main window, say so on stdout and quit
+//   --help, --version
+//
+// Deciding needs no display and no application object, so --help, --version and a wrong
+// command line are answered before any window system is asked for.
+namespace StartOptions {
+
+enum class Action {
+    Run,          // start in programFolder
+    PrintHelp,    // print text on stdout, exit 0
+    PrintVersion, // print text on stdout, exit 0
+    Refuse,       // print text on stderr, exit refusedExitCode
+};
+
+// A command line that cannot be followed (unknown option, missing folder, two program folders).
+inline constexpr int refusedExitCode = 2;
+
+// Where the program folder can be.
+struct Places {
+    QString currentFolder; // the current folder at start
+    QString userFolder;    // the user's data folder for this program; empty when none is known
+};
+
+struct Start {
+    Action action = Action::Run;
+    QString programFolder;   // Run: an existing folder
+    bool checkStart = false; // Run: quit once the main window shows
+    QString text;            // what to print for every other action, ending in a line end
+
+    int exitCode() const { return action == Action::Refuse ? refusedExitCode : 0; }
+};
+
+// `arguments` as the program got them, its own name first. Creates the user folder when
+// --user-folder asks for it and it is missing. The program's name and version in --help and
+// --version are QCoreApplication's.
+Start decide(const QStringList& arguments, const Places& places);
+
+} // namespace StartOptions
