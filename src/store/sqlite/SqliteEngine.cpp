@@ -14,6 +14,7 @@
 
 #include "store/Schema.h"
 #include "store/SqlText.h"
+#include "store/sqlite/KeyCollation.h"
 #include "store/sqlite/SqliteRepair.h"
 
 namespace {
@@ -30,12 +31,10 @@ void removeDatabaseFile(const QString& path) {
     QFile::remove(path + QLatin1String("-journal"));
 }
 
-// The key collation: both texts are UTF-16 in the machine's byte order; Qt's case folding
-// makes "ä100" equal to "Ä100" and "k100" equal to "K100".
-int compareIgnoringCase(void*, int leftBytes, const void* left, int rightBytes, const void* right) {
-    const QStringView a(static_cast<const char16_t*>(left), leftBytes / qsizetype(sizeof(char16_t)));
-    const QStringView b(static_cast<const char16_t*>(right), rightBytes / qsizetype(sizeof(char16_t)));
-    return a.compare(b, Qt::CaseInsensitive);
+// The key collation, on the texts as the file stores them (UTF-8).
+int compareKeys(void*, int leftBytes, const void* left, int rightBytes, const void* right) {
+    return KeyCollation::compare(QByteArrayView(static_cast<const char*>(left), leftBytes),
+                                 QByteArrayView(static_cast<const char*>(right), rightBytes));
 }
 
 sqlite3* handleOf(const QSqlDatabase& db) {
@@ -167,8 +166,8 @@ void SqliteEngine::prepareOpened(QSqlDatabase& db, const DatabaseLocation& locat
     // Extended codes tell a refused duplicate key from other broken constraints.
     sqlite3_extended_result_codes(handle, 1);
     sqlite3_busy_timeout(handle, busyTimeoutMs);
-    if (sqlite3_create_collation_v2(handle, collationName, SQLITE_UTF16_ALIGNED, nullptr,
-                                    &compareIgnoringCase, nullptr) != SQLITE_OK)
+    if (sqlite3_create_collation_v2(handle, collationName, SQLITE_UTF8, nullptr, &compareKeys, nullptr) !=
+        SQLITE_OK)
         throw StoreError(Kind::Engine,
                          QStringLiteral("The database %1 cannot be used: %2")
                              .arg(location.shown(), QString::fromUtf8(sqlite3_errmsg(handle))),

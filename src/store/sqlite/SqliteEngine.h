@@ -13,7 +13,7 @@
 //
 // Keys compare without regard to letter case for every letter, not only A-Z: key columns are
 // declared with the collation `collationName`, which each connection registers and which
-// compares the texts with Qt's case folding.
+// compares the texts as they are stored (UTF-8) in the order of Qt's case folding (KeyCollation).
 class SqliteEngine : public Engine {
 public:
     static constexpr int busyTimeoutMs = 10000;
