@@ -60,8 +60,9 @@ std::shared_ptr<Database> Database::open(std::shared_ptr<const Engine> engine,
                                          const DatabaseLocation& location) {
     engine->checkLocation(location);
     std::shared_ptr<Database> db(new Database(location, std::move(engine)));
-    db->checkTables();
+    const int version = db->checkTables();
     db->engine_->prepareShared(db->db_, db->location_);
+    db->upgradeFrom(version);
     return db;
 }
 
@@ -102,7 +103,7 @@ QSqlDatabase Database::connection() const {
     return db_;
 }
 
-void Database::checkTables() {
+int Database::checkTables() {
     const QStringList present = db_.tables(QSql::Tables);
     const auto has = [&present](const QString& name) { return present.contains(name, Qt::CaseInsensitive); };
     const QString meta = QLatin1String(Schema::metaTable);
@@ -129,13 +130,7 @@ void Database::checkTables() {
                 .arg(location_.shown(), meta),
             location_.shown());
 
-    QSqlQuery query =
-        exec(QLatin1String("SELECT ") + SqlText::quoted(QLatin1String(Schema::metaValueColumn)) +
-                 QLatin1String(" FROM ") + SqlText::quoted(meta) + QLatin1String(" WHERE ") +
-                 SqlText::quoted(QLatin1String(Schema::metaNameColumn)) + QLatin1String(" = ?"),
-             {QString::fromLatin1(Schema::versionSetting)});
-    const QString versionText = query.next() ? query.value(0).toString() : QString();
-    query.finish();
+    const QString versionText = storedVersion();
     bool numeric = false;
     const int version = versionText.trimmed().toInt(&numeric);
     if (!numeric || version < 1)
@@ -151,8 +146,7 @@ void Database::checkTables() {
                            "%2; this release knows versions up to %3). Open it with that release.")
                 .arg(location_.shown(), QString::number(version), QString::number(Schema::version)),
             location_.shown());
-    // A file of an older version would be upgraded here, one version at a time, each step in
-    // one transaction. Version 1 is the first, so there is no older one yet.
+    // A database of an older version is upgraded once it is open for sharing (upgradeFrom).
 
     if (!missing.isEmpty())
         throw StoreError(Kind::NotADatabase,
@@ -174,6 +168,38 @@ void Database::checkTables() {
                 QStringLiteral("The database %1 is not complete: its table %2 lacks the column(s) %3.")
                     .arg(location_.shown(), table->name, lacking.join(QLatin1String(", "))),
                 location_.shown());
+    }
+    return version;
+}
+
+QString Database::storedVersion() {
+    QSqlQuery query =
+        exec(QLatin1String("SELECT ") + SqlText::quoted(QLatin1String(Schema::metaValueColumn)) +
+                 QLatin1String(" FROM ") + SqlText::quoted(QLatin1String(Schema::metaTable)) +
+                 QLatin1String(" WHERE ") + SqlText::quoted(QLatin1String(Schema::metaNameColumn)) +
+                 QLatin1String(" = ?"),
+             {QString::fromLatin1(Schema::versionSetting)});
+    const QString text = query.next() ? query.value(0).toString() : QString();
+    query.finish();
+    return text;
+}
+
+// One version step at a time, each in a transaction of its own: a step that fails leaves the
+// database at the version before it. A step another workstation took meanwhile is not taken
+// again.
+void Database::upgradeFrom(int version) {
+    for (int from = version; from < Schema::version; ++from) {
+        transaction([&] {
+            if (storedVersion().trimmed() != QString::number(from))
+                return;
+            for (const QString& statement : engine_->upgradeStatements(from))
+                exec(statement);
+            exec(QLatin1String("UPDATE ") + SqlText::quoted(QLatin1String(Schema::metaTable)) +
+                     QLatin1String(" SET ") + SqlText::quoted(QLatin1String(Schema::metaValueColumn)) +
+                     QLatin1String(" = ? WHERE ") + SqlText::quoted(QLatin1String(Schema::metaNameColumn)) +
+                     QLatin1String(" = ?"),
+                 {QString::number(from + 1), QString::fromLatin1(Schema::versionSetting)});
+        });
     }
 }
 

@@ -58,7 +58,10 @@ public:
 private:
     Database(DatabaseLocation location, std::shared_ptr<const Engine> engine);
 
-    void checkTables();
+    // Checks that the tables are this program's; returns the schema version found.
+    int checkTables();
+    QString storedVersion();
+    void upgradeFrom(int version);
     void release() noexcept;
 
     DatabaseLocation location_;

@@ -54,6 +54,8 @@ public:
     virtual void abandonCreation(const DatabaseLocation& target) const noexcept = 0;
     // The statements that create every table and index of the current schema version.
     virtual QStringList schemaStatements() const = 0;
+    // The statements that take a database of schema version `fromVersion` to the next one.
+    virtual QStringList upgradeStatements(int fromVersion) const = 0;
 
     // The statement that starts a transaction that is going to write.
     virtual QString beginWriteStatement() const { return QStringLiteral("BEGIN"); }

@@ -69,6 +69,37 @@ const QList<IndexInfo>& indexes() {
     return all;
 }
 
+const QList<ReadIndex>& readIndexes() {
+    using Column = ReadIndex::Column;
+    static const QList<ReadIndex> all{
+        // The vendor lists: by first address line without regard to letter case, then by ID.
+        {QStringLiteral("VendorName"),
+         QStringLiteral("Supplier"),
+         {Column{QStringLiteral("AddressLine1"), true}, Column{QStringLiteral("SupplierID"), true}},
+         false,
+         2},
+        // One vendor's stock items (the vendor ID exactly), in stock ID order.
+        {QStringLiteral("StockSupplier"),
+         QStringLiteral("Stock"),
+         {Column{QStringLiteral("Supplier"), false}, Column{QStringLiteral("StockRef"), true}},
+         false,
+         2},
+        // The records some workstation holds: clearing all locks and the first free record scan
+        // touch only these.
+        {QStringLiteral("StockHeld"),
+         QStringLiteral("Stock"),
+         {Column{QStringLiteral("Lock"), false}},
+         true,
+         2},
+        {QStringLiteral("SupplierHeld"),
+         QStringLiteral("Supplier"),
+         {Column{QStringLiteral("Lock"), false}},
+         true,
+         2},
+    };
+    return all;
+}
+
 const IndexInfo* index(const QString& name) {
     for (const IndexInfo& i : indexes()) {
         if (i.name == name)

@@ -21,6 +21,20 @@ struct TableInfo {
     const ColumnInfo* column(const QString& name) const; // nullptr when the table has none
 };
 
+// An index that only makes reads fast, never asked for by name: the order of a list, one
+// vendor's stock items, the records that hold a lock.
+struct ReadIndex {
+    struct Column {
+        QString name;
+        bool ignoreCase = false; // in key order: without regard to letter case
+    };
+    QString name;
+    QString table;
+    QList<Column> columns;
+    bool heldOnly = false; // only the records whose Lock is not empty
+    int since = 1;         // the schema version that brought it
+};
+
 struct IndexInfo {
     QString name;   // the name the program asks for ("StockRef")
     QString table;  // "Stock"
@@ -36,7 +50,8 @@ inline constexpr auto recordNoColumn = "RecordNo";
 // The lock column of Stock and Supplier: empty while the record is free, else the lock
 // characters of the workstation that holds it.
 inline constexpr auto lockColumn = "Lock";
-inline constexpr int version = 1;
+// Version 1: the tables and their key indexes. Version 2: the read indexes (readIndexes()).
+inline constexpr int version = 2;
 
 // The small table that records which version of this schema a database file has, so that a
 // later release can upgrade a file one version at a time: one row per setting (Name, Value).
@@ -51,7 +66,9 @@ const TableInfo& stockTransactions();
 const TableInfo* table(const QString& name); // nullptr for an unknown table
 const QList<const TableInfo*>& tables();     // Stock, Supplier, StockTransactions
 
+// The key indexes, which cursors choose by name.
 const QList<IndexInfo>& indexes();
+const QList<ReadIndex>& readIndexes();
 const IndexInfo* index(const QString& name); // nullptr for an unknown index name
 // True for a column some index is over: keys compare without regard to letter case.
 bool isKeyColumn(const TableInfo& table, const QString& column);

@@ -74,6 +74,7 @@ private slots:
     void openRefusesWhatIsNotOurDatabase();
     void openRefusesNewerRelease();
     void createMakesEveryTableAndIndex();
+    void openUpgradesAnOlderVersionOneStepAtATime();
     void createRefusesExistingFileOrMissingFolder_data();
     void createRefusesExistingFileOrMissingFolder();
     void openSwitchesBackToRollbackJournal();
@@ -189,8 +190,10 @@ void TestDatabase::createMakesEveryTableAndIndex() {
     QStringList indexes =
         column(db->exec(QStringLiteral("SELECT name || ' ' || tbl_name FROM sqlite_master WHERE type = "
                                        "'index' AND sql IS NOT NULL ORDER BY name")));
-    QCOMPARE(indexes, (QStringList{u"StockDateID StockTransactions"_s, u"StockID StockTransactions"_s,
-                                   u"StockRef Stock"_s, u"VendorID Supplier"_s}));
+    QCOMPARE(indexes,
+             (QStringList{u"StockDateID StockTransactions"_s, u"StockHeld Stock"_s,
+                          u"StockID StockTransactions"_s, u"StockRef Stock"_s, u"StockSupplier Stock"_s,
+                          u"SupplierHeld Supplier"_s, u"VendorID Supplier"_s, u"VendorName Supplier"_s}));
     QCOMPARE(column(db->exec(QStringLiteral("SELECT Value FROM Meta WHERE Name = ?"), {u"SchemaVersion"_s})),
              QStringList{QString::number(Schema::version)});
     QCOMPARE(column(db->exec(QStringLiteral("PRAGMA journal_mode"))), QStringList{u"delete"_s});
@@ -204,6 +207,30 @@ void TestDatabase::createMakesEveryTableAndIndex() {
         column(db->exec(QStringLiteral("SELECT quote(Description) || quote(StockQuantity) || quote(Lock) "
                                        "FROM Stock"))),
         QStringList{u"''0.0''"_s});
+}
+
+void TestDatabase::openUpgradesAnOlderVersionOneStepAtATime() {
+    // A file as the first release made it: the tables and the key indexes, version 1.
+    TempDatabase made;
+    made.db()->exec(QStringLiteral("INSERT INTO Supplier (SupplierID, AddressLine1) VALUES ('V1', 'North')"));
+    for (const ReadIndex& index : Schema::readIndexes())
+        made.db()->exec(QStringLiteral("DROP INDEX \"%1\"").arg(index.name));
+    made.db()->exec(QStringLiteral("UPDATE Meta SET Value = '1' WHERE Name = 'SchemaVersion'"));
+
+    const auto db = made.openAnother();
+    QCOMPARE(column(db->exec(QStringLiteral("SELECT Value FROM Meta WHERE Name = 'SchemaVersion'"))),
+             QStringList{QString::number(Schema::version)});
+    QStringList expected;
+    for (const ReadIndex& index : Schema::readIndexes())
+        expected << index.name;
+    expected.sort();
+    QCOMPARE(column(db->exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name IN "
+                                            "('VendorName', 'StockSupplier', 'StockHeld', 'SupplierHeld') "
+                                            "ORDER BY name"))),
+             expected);
+    // The records are untouched, and the next workstation finds nothing left to do.
+    QCOMPARE(column(db->exec(QStringLiteral("SELECT AddressLine1 FROM Supplier"))), QStringList{u"North"_s});
+    made.openAnother();
 }
 
 void TestDatabase::createRefusesExistingFileOrMissingFolder_data() {

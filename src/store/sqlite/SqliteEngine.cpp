@@ -228,6 +228,35 @@ void SqliteEngine::abandonCreation(const DatabaseLocation& target) const noexcep
     removeDatabaseFile(target.text());
 }
 
+namespace {
+
+QString readIndexStatement(const ReadIndex& index) {
+    QStringList columns;
+    for (const ReadIndex::Column& column : index.columns)
+        columns.append(SqlText::quoted(column.name) +
+                       (column.ignoreCase
+                            ? QLatin1String(" COLLATE ") + QLatin1String(SqliteEngine::collationName)
+                            : QString()));
+    QString statement = QLatin1String("CREATE INDEX IF NOT EXISTS ") + SqlText::quoted(index.name) +
+                        QLatin1String(" ON ") + SqlText::quoted(index.table) + QLatin1String(" (") +
+                        columns.join(QLatin1String(", ")) + QLatin1Char(')');
+    if (index.heldOnly)
+        statement += QLatin1String(" WHERE ") + SqlText::quoted(QLatin1String(Schema::lockColumn)) +
+                     QLatin1String(" <> ''");
+    return statement;
+}
+
+} // namespace
+
+QStringList SqliteEngine::upgradeStatements(int fromVersion) const {
+    QStringList statements;
+    for (const ReadIndex& index : Schema::readIndexes()) {
+        if (index.since == fromVersion + 1)
+            statements.append(readIndexStatement(index));
+    }
+    return statements;
+}
+
 QStringList SqliteEngine::schemaStatements() const {
     QStringList statements;
     for (const TableInfo* table : Schema::tables()) {
@@ -249,6 +278,8 @@ QStringList SqliteEngine::schemaStatements() const {
                           SqlText::quoted(index.name) + QLatin1String(" ON ") + SqlText::quoted(index.table) +
                           QLatin1String(" (") + SqlText::quoted(index.column) + QLatin1Char(')'));
     }
+    for (const ReadIndex& index : Schema::readIndexes())
+        statements.append(readIndexStatement(index));
     statements.append(QLatin1String("CREATE TABLE ") + SqlText::quoted(QLatin1String(Schema::metaTable)) +
                       QLatin1String(" (") + SqlText::quoted(QLatin1String(Schema::metaNameColumn)) +
                       QLatin1String(" TEXT NOT NULL PRIMARY KEY, ") +

@@ -29,6 +29,7 @@ public:
     void completeCreation(const DatabaseLocation& target, const DatabaseLocation& location) const override;
     void abandonCreation(const DatabaseLocation& target) const noexcept override;
     QStringList schemaStatements() const override;
+    QStringList upgradeStatements(int fromVersion) const override;
     QString beginWriteStatement() const override;
     void readRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
                   const RowVisitor& visit, const DatabaseLocation& location) const override;
