@@ -6,7 +6,6 @@
 // file; making it is timed and printed under the table.
 
 #include <QAbstractItemView>
-#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,13 +18,11 @@
 #include <optional>
 
 #include "BenchSupport.h"
-#include "shell/ScriptedPrompter.h"
-#include "shell/TextFile.h"
-#include "shell/Workstation.h"
+#include "BenchWindows.h"
+#include "shell/RecordWindow.h"
 #include "store/Database.h"
 #include "store/engines/Databases.h"
 #include "transactions/Ledger.h"
-#include "transactions/StockTransactionsWindow.h"
 #include "transactions/TransactionsRegistration.h"
 
 namespace {
@@ -36,8 +33,6 @@ constexpr int ledgerWarmups = 5;
 constexpr int ledgerOpens = 201;
 constexpr double ledgerGoalMs = 10;
 constexpr int openRuns = 7;
-constexpr double openGoalMs = 500;
-constexpr double openGoalRatio = 3;
 constexpr int addWarmups = 10;
 constexpr int adds = 200;
 
@@ -139,30 +134,6 @@ std::optional<BigLedger> makeBigLedger(BenchContext& ctx) {
     return big;
 }
 
-// A program folder of its own whose settings name `database`.
-struct TransactionsStation {
-    ScriptedPrompter prompter;
-    std::unique_ptr<Workstation> ws;
-
-    TransactionsStation(const QString& folder, const QString& database) {
-        QDir().mkpath(folder);
-        ws = std::make_unique<Workstation>(folder, prompter);
-        TextFile::writeLine(ws->filePath(QStringLiteral("RURadi.ini")), QStringLiteral("BT"));
-        TextFile::writeLine(ws->filePath(QStringLiteral("VUDavarUdo.ini")), database);
-    }
-
-    std::unique_ptr<StockTransactionsWindow> open() {
-        ws->menu().setStockEnabled(false);
-        auto window = std::unique_ptr<StockTransactionsWindow>(
-            static_cast<StockTransactionsWindow*>(openTransactionsWindow(*ws)));
-        if (window) {
-            window->show();
-            QCoreApplication::processEvents();
-        }
-        return window;
-    }
-};
-
 int rowsOf(QWidget* window, const char* list) {
     auto* view = window->findChild<QAbstractItemView*>(QLatin1String(list));
     return view ? view->model()->rowCount() : -1;
@@ -208,7 +179,7 @@ private:
 
 // Open stock ledger of the item with 1 000 lines, as a click on its stock line runs it: the
 // item left is released, the item taken under lock, its lines read and listed, its vendor shown.
-Figure ledgerFigure(BenchContext& ctx, StockTransactionsWindow& window, const BigLedger& big) {
+Figure ledgerFigure(BenchContext& ctx, RecordWindow& window, const BigLedger& big) {
     CommitAlone commit(big.database, big.spareItem);
     QList<double> samples;
     int wrong = 0;
@@ -262,46 +233,9 @@ Figure ledgerFigure(BenchContext& ctx, StockTransactionsWindow& window, const Bi
     return figure;
 }
 
-Figure openFigure(BenchContext& ctx, TransactionsStation& station, const BigLedger& big) {
-    QList<double> samples;
-    bool failed = false;
-    QElapsedTimer timer;
-    for (int run = 0; run <= openRuns; ++run) { // run 0 warms up
-        timer.start();
-        std::unique_ptr<StockTransactionsWindow> window = station.open();
-        const double elapsedMs = double(timer.nsecsElapsed()) / 1e6;
-        if (!window || !window->hasRecordOnView() || rowsOf(window.get(), "lstStock") != ctx.counts.items) {
-            failed = true;
-            break;
-        }
-        window->close(); // frees the item for the next run
-        if (run > 0)
-            samples.append(elapsedMs);
-    }
-    if (failed || !station.prompter.shown().isEmpty())
-        ctx.notes.append(
-            QStringLiteral("transactions_window_open_100k: the window did not open on an item with "
-                           "every item listed (%1)")
-                .arg(station.prompter.messages().join(QLatin1String("; "))));
-
-    Figure figure;
-    figure.name = QStringLiteral("transactions_window_open_100k");
-    figure.ours = summarize(samples);
-    // The shell's raw read of what the window lists at load: the columns of both lists.
-    figure.shell = timeShell(big.database,
-                             QStringLiteral("SELECT StockRef, Description FROM Stock; "
-                                            "SELECT SupplierID, AddressLine1 FROM Supplier;"),
-                             openRuns);
-    figure.goal = QStringLiteral("< 500 ms median, <= 3x shell");
-    const auto ratio = figure.ratio();
-    figure.met = !failed && figure.ours.medianMs < openGoalMs && (!ratio || *ratio <= openGoalRatio);
-    return figure;
-}
-
 // Add Line on the item with 1 000 lines, each line of a new date: from the click to the line
 // stored and listed.
-Figure addLineFigure(BenchContext& ctx, TransactionsStation& station, StockTransactionsWindow& window,
-                     const BigLedger& big) {
+Figure addLineFigure(BenchContext& ctx, BenchStation& station, RecordWindow& window, const BigLedger& big) {
     window.openRecord(big.item);
     auto* date = window.findChild<QLineEdit*>(QStringLiteral("txtDatex"));
     auto* comment = window.findChild<QLineEdit*>(QStringLiteral("txtCommentx"));
@@ -348,10 +282,11 @@ void benchTransactions(BenchContext& ctx) {
     const std::optional<BigLedger> big = makeBigLedger(ctx);
     if (!big)
         return;
-    TransactionsStation station(QDir(ctx.folder).filePath(QStringLiteral("transactions_station")),
-                                big->database);
-    ctx.add(openFigure(ctx, station, *big));
-    std::unique_ptr<StockTransactionsWindow> window = station.open();
+    BenchStation station(QDir(ctx.folder).filePath(QStringLiteral("transactions_station")), big->database,
+                         QStringLiteral("BT"));
+    ctx.add(stockWindowOpenFigure(ctx, QStringLiteral("transactions_window_open_100k"), station,
+                                  &openTransactionsWindow, big->database, openRuns));
+    std::unique_ptr<RecordWindow> window = station.openFromStockMenu(&openTransactionsWindow);
     if (!window) {
         ctx.notes.append(QStringLiteral("transactions: the window did not open"));
         return;

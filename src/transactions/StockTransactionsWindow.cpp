@@ -90,9 +90,8 @@ void StockTransactionsWindow::fillStockList(const std::optional<QString>& suppli
 
 void StockTransactionsWindow::recordShown(bool created) {
     Q_UNUSED(created) // this window never creates an item
-    const QString stockRef = keyOnView();
-    showLedger(stockRef);
     setStockFieldsEnabled(true);
+    showLedger(keyOnView());
     showVendor(mainCursor().value(QStringLiteral("Supplier")));
 }
 

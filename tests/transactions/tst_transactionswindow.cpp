@@ -342,6 +342,13 @@ void TransactionsWindowTest::findInLowerCaseAndCurrentStockFile() {
     QCOMPARE(text(w.get(), "txtStockID"), u"K200"_s);
     QCOMPARE(shared.locks(), QStringList{u"K200=AA"_s});
     QCOMPARE(a.prompter().messages(), QStringList());
+
+    // A file that cannot be written is reported, and the item is found all the same.
+    QVERIFY(QFile::remove(handOff) && QDir().mkdir(handOff));
+    find(a, w.get(), u"K1"_s);
+    QCOMPARE(a.prompter().messages().size(), 1);
+    QVERIFY(a.prompter().messages().first().contains(u"CurrentStock.ini"_s));
+    QCOMPARE(text(w.get(), "txtStockID"), u"K1"_s);
 }
 
 void TransactionsWindowTest::stockListClickSavesTheItemLeft() {
