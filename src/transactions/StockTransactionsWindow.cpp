@@ -231,17 +231,13 @@ void StockTransactionsWindow::chooseLedgerLine(const QModelIndex& index) {
     handle([&] {
         const std::optional<LedgerRecord> stored = ledger_->remove(key);
         ledgerModel_->removeEntry(row);
-        if (stored) {
-            txtDatex_->setText(stored->date);
-            txtCommentx_->setText(stored->comment);
-            txtQuantityReceivedx_->setText(stored->quantity);
-            return;
-        }
         // Removed on another workstation meanwhile: what the line showed is all there is.
-        const LedgerLine::Columns shown = LedgerLine::columns(line);
-        txtDatex_->setText(shown.date);
-        txtCommentx_->setText(shown.comment);
-        txtQuantityReceivedx_->setText(shown.quantity);
+        const LedgerLine::Columns back =
+            stored ? LedgerLine::Columns{stored->date, stored->comment, stored->quantity}
+                   : LedgerLine::columns(line);
+        txtDatex_->setText(back.date);
+        txtCommentx_->setText(back.comment);
+        txtQuantityReceivedx_->setText(back.quantity);
     });
 }
 
