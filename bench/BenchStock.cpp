@@ -2,22 +2,18 @@
 // the menu's call to the window shown on the first free item, its stock list and vendor list
 // filled; and Add Find of an existing stock ID, from the click to the item on view under lock.
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <memory>
 #include <random>
 
 #include "BenchSupport.h"
-#include "shell/ScriptedPrompter.h"
-#include "shell/TextFile.h"
-#include "shell/Workstation.h"
-#include "stock/StockRecordWindow.h"
+#include "BenchWindows.h"
+#include "shell/RecordWindow.h"
 #include "stock/StockRegistration.h"
 #include "store/Database.h"
 #include "store/engines/Databases.h"
@@ -27,77 +23,10 @@ namespace {
 constexpr int openRuns = 7;
 constexpr int findWarmups = 20;
 constexpr int finds = 300;
-constexpr double openGoalMs = 500;
-constexpr double openGoalRatio = 3;
 constexpr double findGoalMs = 2;
 
-// A program folder of its own whose settings name `database`.
-struct StockStation {
-    ScriptedPrompter prompter;
-    std::unique_ptr<Workstation> ws;
-
-    StockStation(const QString& folder, const QString& database) {
-        QDir().mkpath(folder);
-        ws = std::make_unique<Workstation>(folder, prompter);
-        TextFile::writeLine(ws->filePath(QStringLiteral("RURadi.ini")), QStringLiteral("BS"));
-        TextFile::writeLine(ws->filePath(QStringLiteral("VUDavarUdo.ini")), database);
-    }
-
-    std::unique_ptr<StockRecordWindow> open() {
-        ws->menu().setStockEnabled(false);
-        auto window =
-            std::unique_ptr<StockRecordWindow>(static_cast<StockRecordWindow*>(openStockWindow(*ws)));
-        if (window) {
-            window->show();
-            QCoreApplication::processEvents();
-        }
-        return window;
-    }
-};
-
-int rowsOf(QWidget* window, const char* list) {
-    auto* view = window->findChild<QAbstractItemView*>(QLatin1String(list));
-    return view ? view->model()->rowCount() : -1;
-}
-
-Figure openFigure(BenchContext& ctx, StockStation& station, const QString& database) {
-    QList<double> samples;
-    bool failed = false;
-    QElapsedTimer timer;
-    for (int run = 0; run <= openRuns; ++run) { // run 0 warms up
-        timer.start();
-        std::unique_ptr<StockRecordWindow> window = station.open();
-        const double elapsedMs = double(timer.nsecsElapsed()) / 1e6;
-        if (!window || !window->hasRecordOnView() || rowsOf(window.get(), "lstStock") != ctx.counts.items) {
-            failed = true;
-            break;
-        }
-        window->close(); // frees the item for the next run
-        if (run > 0)
-            samples.append(elapsedMs);
-    }
-    if (failed || !station.prompter.shown().isEmpty())
-        ctx.notes.append(
-            QStringLiteral("stock_window_open_100k: the window did not open on an item with every item "
-                           "listed (%1)")
-                .arg(station.prompter.messages().join(QLatin1String("; "))));
-
-    Figure figure;
-    figure.name = QStringLiteral("stock_window_open_100k");
-    figure.ours = summarize(samples);
-    // The shell's raw read of what the window reads at load: both lists' columns.
-    figure.shell = timeShell(database,
-                             QStringLiteral("SELECT StockRef, Description FROM Stock; "
-                                            "SELECT SupplierID, AddressLine1 FROM Supplier;"),
-                             openRuns);
-    figure.goal = QStringLiteral("< 500 ms median, <= 3x shell");
-    const auto ratio = figure.ratio();
-    figure.met = !failed && figure.ours.medianMs < openGoalMs && (!ratio || *ratio <= openGoalRatio);
-    return figure;
-}
-
-Figure addFindFigure(BenchContext& ctx, StockStation& station, const QString& database) {
-    std::unique_ptr<StockRecordWindow> window = station.open();
+Figure addFindFigure(BenchContext& ctx, BenchStation& station, const QString& database) {
+    std::unique_ptr<RecordWindow> window = station.openFromStockMenu(&openStockWindow);
     Figure figure;
     figure.name = QStringLiteral("stock_add_find_100k");
     figure.goal = QStringLiteral("< 2 ms median");
@@ -166,7 +95,9 @@ void benchStock(BenchContext& ctx) {
         ctx.notes.append(QStringLiteral("stock window: the sample database could not be copied"));
         return;
     }
-    StockStation station(QDir(ctx.folder).filePath(QStringLiteral("stock_station")), database);
-    ctx.add(openFigure(ctx, station, database));
+    BenchStation station(QDir(ctx.folder).filePath(QStringLiteral("stock_station")), database,
+                         QStringLiteral("BS"));
+    ctx.add(stockWindowOpenFigure(ctx, QStringLiteral("stock_window_open_100k"), station, &openStockWindow,
+                                  database, openRuns));
     ctx.add(addFindFigure(ctx, station, database));
 }

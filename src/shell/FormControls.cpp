@@ -11,7 +11,8 @@ QLineEdit* field(QWidget* parent, QAnyStringView name, int typingLimit, QAnyStri
                  int widthInChars) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name.toString());
-    TypingLimit::apply(edit, typingLimit);
+    if (typingLimit > 0)
+        TypingLimit::apply(edit, typingLimit);
     if (!toolTip.isEmpty())
         edit->setToolTip(toolTip.toString());
     edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * widthInChars);

@@ -10,7 +10,8 @@ class QWidget;
 namespace FormControls {
 
 // An edit field that takes at most `typingLimit` typed characters (text the program sets is
-// never cut) and is at least `widthInChars` average characters wide. An empty tool tip sets none.
+// never cut; 0: no limit) and is at least `widthInChars` average characters wide. An empty
+// tool tip sets none.
 QLineEdit* field(QWidget* parent, QAnyStringView name, int typingLimit, QAnyStringView toolTip,
                  int widthInChars);
 // A push button; an empty tool tip sets none.

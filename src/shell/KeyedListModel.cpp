@@ -91,6 +91,12 @@ int KeyedListModel::addEntry(ListEntry entry) {
     return row;
 }
 
+void KeyedListModel::removeEntry(int row) {
+    beginRemoveRows({}, row, row);
+    lines_.removeAt(row);
+    endRemoveRows();
+}
+
 int KeyedListModel::rowOfKey(const QString& key) const {
     for (qsizetype row = 0; row < lines_.size(); ++row)
         if (lines_.at(row).key == key)

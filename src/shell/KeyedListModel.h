@@ -27,6 +27,8 @@ public:
     void fill(const std::function<void(const ListEntries::Visitor& visit)>& read);
     // Adds one line in its sorted place; returns its row.
     int addEntry(ListEntry entry);
+    // Removes the line at `row`.
+    void removeEntry(int row);
     void clear() { setEntries({}); }
 
     const QString& text(int row) const { return lines_.at(row).text; }

@@ -1,0 +1,254 @@
+#include "transactions/StockTransactionsWindow.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+
+#include "shell/FieldBinder.h"
+#include "shell/KeyedListModel.h"
+#include "shell/NumericCheck.h"
+#include "shell/Prompter.h"
+#include "shell/TextFile.h"
+#include "shell/Workstation.h"
+#include "store/ListEntries.h"
+#include "store/RecordCursor.h"
+#include "store/StoreError.h"
+#include "transactions/DateText.h"
+#include "transactions/Ledger.h"
+#include "transactions/LedgerLine.h"
+
+namespace {
+
+RecordWindow::Rules transactionsRules() {
+    RecordWindow::Rules rules;
+    rules.keyIndex = QStringLiteral("StockRef");
+    rules.refusedButtons = Prompter::OkExclamation;
+    rules.allInUseButtons = Prompter::OkCancel;
+    rules.missing = RecordLookup::Missing::Refuse;
+    rules.entries = RecordWindow::MenuEntries::Stock;
+    rules.hasNoDataNotice = false;
+    return rules;
+}
+
+QString today() {
+    return DateText::written(QDate::currentDate());
+}
+
+} // namespace
+
+StockTransactionsWindow::StockTransactionsWindow(Workstation& ws, QWidget* parent)
+    : RecordWindow(ws, transactionsRules(), parent) {
+    buildControls();
+    fieldCheck_ = new FieldCheck(ws.prompter(), this);
+    fieldCheck_->watch(txtDatex_, DateText::rule());
+    for (QLineEdit* number :
+         {txtQuantityReceivedx_, txtStockQuantity_, txtRetailUnitValue_, txtCostUnitValue_})
+        fieldCheck_->watch(number, NumericCheck::rule());
+    lstStock_->installEventFilter(this);
+    resetEntryFields();
+    setStockFieldsEnabled(false); // until an item is on view
+    setVendorLabelsVisible(false);
+}
+
+StockTransactionsWindow::~StockTransactionsWindow() = default;
+
+void StockTransactionsWindow::openCursors() {
+    stockFields_ = new FieldBinder(mainCursor(), this);
+    stockFields_->bind(txtStockID_, QStringLiteral("StockRef"));
+    stockFields_->bind(lblStockDescription_, QStringLiteral("Description"));
+    stockFields_->bind(txtStockQuantity_, QStringLiteral("StockQuantity"));
+    stockFields_->bind(txtLocation_, QStringLiteral("Location"));
+    stockFields_->bind(txtRetailUnitValue_, QStringLiteral("RetailValueEach"));
+    stockFields_->bind(txtCostUnitValue_, QStringLiteral("CostValueEach"));
+
+    vendors_ = new RecordCursor(databaseHandle(), Schema::supplier(), this);
+    vendors_->setIndex(QStringLiteral("VendorID"));
+    vendorFields_ = new FieldBinder(*vendors_, this);
+    const char* columns[] = {"SupplierID",   "AddressLine1", "AddressLine2", "AddressLine3",
+                             "AddressLine4", "AddressLine5", "Telephone",    "Fax"};
+    for (int i = 0; i < vendorLabels_.size(); ++i)
+        vendorFields_->bind(vendorLabels_.at(i), QLatin1String(columns[i]));
+
+    ledger_ = std::make_unique<Ledger>(databaseHandle());
+}
+
+void StockTransactionsWindow::fillLists() {
+    fillStockList();
+    vendorModel_->fill(
+        [this](const ListEntries::Visitor& visit) { ListEntries::readVendors(database(), visit); });
+    lstVendors_->setCurrentIndex(-1);
+}
+
+// Every stock item, or only the items of one vendor; the entries show both columns as stored.
+void StockTransactionsWindow::fillStockList(const std::optional<QString>& supplier) {
+    stockModel_->fill([this, &supplier](const ListEntries::Visitor& visit) {
+        ListEntries::readStock(database(), false, visit, supplier);
+    });
+}
+
+void StockTransactionsWindow::recordShown(bool created) {
+    Q_UNUSED(created) // this window never creates an item
+    setStockFieldsEnabled(true);
+    showLedger(keyOnView());
+    showVendor(mainCursor().value(QStringLiteral("Supplier")));
+}
+
+void StockTransactionsWindow::nothingShown() {
+    setStockFieldsEnabled(false);
+}
+
+void StockTransactionsWindow::missingRecord(const QString& key) {
+    workstation().prompter().message(invalidMessage(key), Prompter::OkExclamation, title());
+}
+
+// The item's ledger lines, each keeping its record's StockDateID. The ledger and the stock ID it
+// belongs to change together, so Add Line never adds to another item than the one listed.
+void StockTransactionsWindow::showLedger(const QString& stockRef) {
+    ledgerModel_->fill([this, &stockRef](const ListEntries::Visitor& visit) {
+        ledger_->read(stockRef, [&visit](LedgerRecord&& record) {
+            visit({LedgerLine::text(record.date, record.comment, record.quantity), record.stockDateId});
+        });
+    });
+    lblStockID_->setText(stockRef);
+}
+
+// Shows the vendor of `supplierId` in the vendor labels, or hides them when there is none.
+void StockTransactionsWindow::showVendor(const QString& supplierId) {
+    setVendorLabelsVisible(!supplierId.isEmpty() && vendors_->seek(supplierId));
+}
+
+void StockTransactionsWindow::setVendorLabelsVisible(bool visible) {
+    for (QLabel* label : std::as_const(vendorLabels_))
+        label->setVisible(visible);
+}
+
+// The stock fields take typing only while an item is on view: there is no record to keep it
+// otherwise (their texts are then empty).
+void StockTransactionsWindow::setStockFieldsEnabled(bool enabled) {
+    for (QLineEdit* edit : {txtStockQuantity_, txtLocation_, txtRetailUnitValue_, txtCostUnitValue_})
+        edit->setEnabled(enabled);
+}
+
+void StockTransactionsWindow::resetEntryFields() {
+    txtDatex_->setText(today());
+    txtCommentx_->clear();
+    txtQuantityReceivedx_->setText(QStringLiteral("0"));
+}
+
+void StockTransactionsWindow::find() {
+    handle([this] {
+        // Cancel gives an empty answer, which is written too and changes nothing else.
+        const QString id = workstation().prompter().input(findPrompt(), title());
+        const QString failed = TextFile::writeLine(workstation().filePath(QLatin1String(findFileName)), id);
+        if (!failed.isEmpty())
+            workstation().prompter().message(failed, Prompter::OkExclamation, title());
+        // As typed: keys compare without regard to letter case.
+        openRecord(id);
+    });
+}
+
+void StockTransactionsWindow::chooseStockLine(const QModelIndex& index) {
+    if (!index.isValid())
+        return;
+    // The line's own key: the item's StockRef as stored.
+    const QString key = stockModel_->key(index.row());
+    resetEntryFields();
+    handle([this, key] { openRecord(key); });
+}
+
+void StockTransactionsWindow::chooseVendor(int row) {
+    if (row < 0 || row >= vendorModel_->rowCount())
+        return;
+    const QString id = vendorModel_->key(row);
+    if (id.isEmpty())
+        return;
+    handle([this, id] {
+        writePending();
+        fillStockList(id);
+        showVendor(id);
+        // The item on view is not in the narrowed list: it is saved and released, and no item
+        // is on view until one is chosen. The ledger on view stays.
+        if (hasRecordOnView())
+            leaveRecordOnView();
+    });
+}
+
+void StockTransactionsWindow::refreshStock() {
+    handle([this] {
+        const QString key = keyOnView();
+        writePending();
+        fillStockList();
+        lstVendors_->setCurrentIndex(-1); // the list is no vendor's any more
+        // Back to the item on view, lock and ledger read afresh; an item deleted elsewhere
+        // meanwhile is not brought back: then no item is on view.
+        reopenAfterRefresh(key);
+    });
+}
+
+void StockTransactionsWindow::addLine() {
+    // The checks of the entry fields run first, also when the focus is still in one of them.
+    fieldCheck_->check(txtDatex_);
+    fieldCheck_->check(txtQuantityReceivedx_);
+    const QString stockId = ListEntries::trimBlanks(lblStockID_->text());
+    if (stockId.isEmpty()) {
+        workstation().prompter().message(noStockMessage(), Prompter::OkExclamation,
+                                         QStringLiteral("Stock data transfer"));
+        return;
+    }
+    const QString date = txtDatex_->text();
+    const QString quantity = txtQuantityReceivedx_->text();
+    const QString comment = txtCommentx_->text();
+    const LedgerRecord record{stockId, date, quantity, comment, LedgerLine::stockDateId(stockId, date)};
+    handle([&] {
+        try {
+            ledger_->add(record);
+        } catch (const StoreError& e) {
+            if (e.kind() != StoreError::Kind::Duplicate)
+                throw;
+            // The item has a line of that date, added here or on another workstation: nothing
+            // is stored, and what was typed stays to be changed.
+            workstation().prompter().message(duplicateMessage(), Prompter::OkCancelCritical,
+                                             QStringLiteral("Affirm Line Change"));
+            return;
+        }
+        const int row =
+            ledgerModel_->addEntry({LedgerLine::text(date, comment, quantity), record.stockDateId});
+        lstStockTransactions_->scrollTo(ledgerModel_->index(row));
+        resetEntryFields();
+    });
+}
+
+// Takes a line back into the entry fields and deletes its record: the record's own values come
+// back whole, whatever the line could show of them.
+void StockTransactionsWindow::chooseLedgerLine(const QModelIndex& index) {
+    if (!index.isValid())
+        return;
+    const int row = index.row();
+    const QString key = ledgerModel_->key(row);
+    const QString line = ledgerModel_->text(row);
+    handle([&] {
+        const std::optional<LedgerRecord> stored = ledger_->remove(key);
+        ledgerModel_->removeEntry(row);
+        // Removed on another workstation meanwhile: what the line showed is all there is.
+        const LedgerLine::Columns back =
+            stored ? LedgerLine::Columns{stored->date, stored->comment, stored->quantity}
+                   : LedgerLine::columns(line);
+        txtDatex_->setText(back.date);
+        txtCommentx_->setText(back.comment);
+        txtQuantityReceivedx_->setText(back.quantity);
+    });
+}
+
+bool StockTransactionsWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Enter on a line of the stock list opens it, as a click does.
+    if (watched == lstStock_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            chooseStockLine(lstStock_->currentIndex());
+            return true;
+        }
+    }
+    return RecordWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,167 @@
+#pragma once
+
+// Workstations over one shared database for the Stock Transactions window tests: each station
+// has a program folder of its own (RURadi.ini with its lock characters, VUDavarUdo.ini naming
+// the shared file) and a scripted prompter; the test looks at the file through a connection of
+// its own.
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QtTest>
+#include <memory>
+
+#include "store/Database.h"
+#include "support/Station.h"
+#include "support/TempDatabase.h"
+#include "support/WindowControls.h"
+#include "transactions/StockTransactionsWindow.h"
+#include "transactions/TransactionsRegistration.h"
+
+// The shared database, seen through a connection of its own.
+class SharedLedger {
+public:
+    Database& db() const { return *data_.db(); }
+    const QString& path() const { return data_.path(); }
+    std::shared_ptr<Database> openAnother() const { return data_.openAnother(); }
+
+    void addStock(const QString& ref, const QString& description = {}, const QString& lock = {},
+                  const QString& supplier = {}) {
+        db().exec(
+            QStringLiteral("INSERT INTO \"Stock\" (\"StockRef\", \"Description\", \"Lock\", \"Supplier\") "
+                           "VALUES (?, ?, ?, ?)"),
+            {ref, description, lock, supplier});
+    }
+    void removeStock(const QString& ref) {
+        db().exec(QStringLiteral("DELETE FROM \"Stock\" WHERE \"StockRef\" = ?"), {ref});
+    }
+    void addVendor(const QString& id, const QString& line1, const QString& telephone = {}) {
+        db().exec(QStringLiteral("INSERT INTO \"Supplier\" (\"SupplierID\", \"AddressLine1\", \"Telephone\") "
+                                 "VALUES (?, ?, ?)"),
+                  {id, line1, telephone});
+    }
+    void addLine(const QString& stockId, const QString& date, double quantity, const QString& comment = {}) {
+        db().exec(
+            QStringLiteral("INSERT INTO \"StockTransactions\" (\"StockId\", \"Date\", \"QuantityReceived\", "
+                           "\"Comment\", \"StockDateID\") VALUES (?, ?, ?, ?, ?)"),
+            {stockId, date, quantity, comment, QString(stockId + date)});
+    }
+    // A column of the item `ref`; "<none>" when there is no such item.
+    QString stock(const QString& ref, const QString& column = QStringLiteral("Lock")) const {
+        QSqlQuery query = db().exec(
+            QStringLiteral("SELECT \"%1\" FROM \"Stock\" WHERE \"StockRef\" = ?").arg(column), {ref});
+        return query.next() ? query.value(0).toString() : QStringLiteral("<none>");
+    }
+    int stockCount() const {
+        QSqlQuery query = db().exec(QStringLiteral("SELECT count(*) FROM \"Stock\""));
+        return query.next() ? query.value(0).toInt() : -1;
+    }
+    // Every stored line as "StockId/Date/QuantityReceived/Comment/StockDateID", in key order.
+    QStringList lines() const {
+        QSqlQuery query = db().exec(
+            QStringLiteral("SELECT \"StockId\", \"Date\", \"QuantityReceived\", \"Comment\", \"StockDateID\" "
+                           "FROM \"StockTransactions\" ORDER BY \"StockDateID\""));
+        QStringList lines;
+        while (query.next())
+            lines << QStringList{query.value(0).toString(), query.value(1).toString(),
+                                 QString::number(query.value(2).toDouble(), 'g', 15),
+                                 query.value(3).toString(), query.value(4).toString()}
+                         .join(QLatin1Char('/'));
+        return lines;
+    }
+    // The items whose Lock is not empty, as "ref=lock", in key order.
+    QStringList locks() const { return data_.heldLocks("Stock", "StockRef"); }
+
+private:
+    TempDatabase data_;
+};
+
+using TransactionsWindowPtr = std::unique_ptr<StockTransactionsWindow>;
+
+// Chooses "Transactions" on the main menu of `station`: the entries are disabled, then the
+// window loads.
+inline TransactionsWindowPtr openTransactions(Station& station) {
+    station.ws().menu().setStockEnabled(false);
+    return TransactionsWindowPtr(static_cast<StockTransactionsWindow*>(openTransactionsWindow(station.ws())));
+}
+
+// "Find Stock Transactions", the input box answered with `typed` ("" is Cancel).
+inline void find(Station& station, QWidget* window, const QString& typed) {
+    station.prompter().answerInput(typed);
+    click(window, "cmdAddFind");
+}
+
+// Types into a field as the user does.
+inline void type(QWidget* window, const char* name, const QString& typed) {
+    auto* field = control<QLineEdit>(window, name);
+    field->selectAll();
+    field->del();
+    field->insert(typed);
+}
+
+// The entry fields filled and "Add Line" pressed.
+inline void addLine(QWidget* window, const QString& date, const QString& comment, const QString& quantity) {
+    type(window, "txtDatex", date);
+    type(window, "txtCommentx", comment);
+    type(window, "txtQuantityReceivedx", quantity);
+    click(window, "cmdAddLine");
+}
+
+inline QStringList listLines(QWidget* window, const char* name) {
+    QAbstractItemModel* model = nullptr;
+    if (auto* combo = window->findChild<QComboBox*>(QLatin1String(name)))
+        model = combo->model();
+    else
+        model = control<QAbstractItemView>(window, name)->model();
+    QStringList lines;
+    for (int row = 0; row < model->rowCount(); ++row)
+        lines << model->index(row, 0).data().toString();
+    return lines;
+}
+
+// Shows the window and makes it the active one, so that clicks and focus act as the user's do.
+inline void showActive(QWidget* window) {
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+// Clicks the line of list `name` that shows `line`, as the user does (the window is shown).
+inline void clickLine(QWidget* window, const char* name, const QString& line) {
+    auto* view = control<QListView>(window, name);
+    const QModelIndexList found =
+        view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, line, 1, Qt::MatchExactly);
+    if (found.isEmpty())
+        qFatal("no line %s in %s", qPrintable(line), name);
+    view->scrollTo(found.first());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(found.first()).center());
+}
+
+// Picks the vendor combo entry that shows `entry`, as the user does.
+inline void chooseVendor(QWidget* window, const QString& entry) {
+    auto* combo = control<QComboBox>(window, "lstVendors");
+    const int row = combo->findText(entry, Qt::MatchExactly);
+    if (row < 0)
+        qFatal("no vendor entry %s", qPrintable(entry));
+    combo->setCurrentIndex(row);
+    emit combo->activated(row);
+}
+
+inline bool vendorLabelsShown(QWidget* window) {
+    return !control<QLabel>(window, "lblAddressLine1")->isHidden();
+}
+
+// The four stock fields: their texts and whether they take typing, as "text,text,text,text/+".
+inline QString stockFields(QWidget* window) {
+    QStringList texts;
+    bool enabled = true;
+    for (const char* name : {"txtStockQuantity", "txtLocation", "txtRetailUnitValue", "txtCostUnitValue"}) {
+        texts << text(window, name);
+        enabled = enabled && control<QLineEdit>(window, name)->isEnabled();
+    }
+    return texts.join(QLatin1Char(',')) + (enabled ? QStringLiteral("/+") : QStringLiteral("/-"));
+}
