@@ -195,16 +195,19 @@ void StockLocksTest::lockCharactersAreAskedForWhenMissing() {
     SharedStock shared;
     shared.addStock(QStringLiteral("K100"));
     Station a(shared.path(), stored);
+    a.prompter().answerInput(QStringLiteral("")); // OK with nothing typed is not Cancel
     a.prompter().answerInput(QStringLiteral("ABCD"));
     a.prompter().answerInput(QStringLiteral("XY "));
 
     StockWindowPtr w = openStock(a);
     QVERIFY(w);
-    QCOMPARE(a.prompter().shown().size(), 3);
+    QCOMPARE(a.prompter().shown().size(), 5);
     QCOMPARE(a.prompter().shown().at(0).box, ScriptedPrompter::Shown::Input);
-    QCOMPARE(a.prompter().messages(), QStringList{QStringLiteral("Lock Must be less than 4 characters")});
+    QCOMPARE(a.prompter().messages(), (QStringList{QStringLiteral("Lock Must at least 1 character"),
+                                                   QStringLiteral("Lock Must be less than 4 characters")}));
     QCOMPARE(a.prompter().shown().at(1).title, QStringLiteral("Continue"));
-    QCOMPARE(a.prompter().shown().at(2).defaultText, QStringLiteral("ABCD")); // left for correction
+    QCOMPARE(a.prompter().shown().at(3).title, QStringLiteral("Continue"));
+    QCOMPARE(a.prompter().shown().at(4).defaultText, QStringLiteral("ABCD")); // left for correction
     QCOMPARE(shared.locks(), QStringList{QStringLiteral("K100=XY ")});
     QCOMPARE(Settings::lockCharacters(a.ws()), QStringLiteral("XY "));
 }
@@ -213,7 +216,8 @@ void StockLocksTest::cancellingLockCharactersClosesTheWindow() {
     SharedStock shared;
     shared.addStock(QStringLiteral("K100"));
     Station a(shared.path(), QString());
-    StockWindowPtr w = openStock(a); // the input box is cancelled
+    a.prompter().cancelInput();
+    StockWindowPtr w = openStock(a);
     QVERIFY(!w);
     QVERIFY(a.ws().menu().stockEnabled());
     QCOMPARE(a.prompter().messages(), QStringList());
