@@ -169,6 +169,15 @@ void StockRecordWindow::buildControls() {
     grid->addWidget(noDataNotice(), 2, 0, 6, 5);
     noDataNotice()->raise();
 
+    // Tab goes as the window reads: the item's fields row by row (the vendor list right after the
+    // Supplier field it belongs to), the find row and Help, then the stock list and its buttons.
+    // The window opens in the find field: the way in for a user who knows the stock ID.
+    FormControls::setTabOrder({txtStockID_, chkSubMaster_, txtDescription_, txtQuantity_, txtSupplierID_,
+                               lstVendors_, txtLocation_, txtRetailUnitValue_, txtCostUnitValue_,
+                               txtSearchID_, cmdAddFind, cmdDelete, cmdClose, help_, lstStock_,
+                               cmdOutputToFile, cmdRefreshList});
+    txtSearchID_->setFocus();
+
     connect(cmdAddFind, &QPushButton::clicked, this, &StockRecordWindow::addFind);
     connect(txtSearchID_, &QLineEdit::returnPressed, this, &StockRecordWindow::addFind);
     connect(cmdDelete, &QPushButton::clicked, this, &StockRecordWindow::deleteItem);

@@ -46,6 +46,8 @@ private slots:
     void refreshListKeepsTheItem();
     void deletingTheOnlyItem();
     void closeSavesEditsAndFreesTheLock();
+    void keyboardOrder();
+    void helpLabelOpensTheTopic_data();
     void helpLabelOpensTheTopic();
 };
 
@@ -482,14 +484,47 @@ void StockWindowTest::closeSavesEditsAndFreesTheLock() {
     QCOMPARE(a.prompter().shown().size(), 0);
 }
 
+// The window opens in "Stock ID to Add or Find"; Tab follows the screen: the item's fields row by
+// row (the vendor list after the Supplier field), the find row and Help, then the stock list and
+// its buttons. Disabled controls (the stock ID, Transfer Data) are passed over.
+void StockWindowTest::keyboardOrder() {
+    SharedStock shared;
+    shared.addStock(QStringLiteral("K1"), QStringLiteral("Bolt"));
+    Station a(shared.path(), QStringLiteral("AA"));
+    StockWindowPtr w = openStock(a);
+    showActive(w.get());
+    QCOMPARE(QApplication::focusWidget(), field(w.get(), "txtSearchID"));
+    QCOMPARE(tabOrder(),
+             (QStringList{u"txtSearchID"_s, u"cmdAddFind"_s, u"cmdDelete"_s, u"cmdClose"_s, u"Help"_s,
+                          u"lstStock"_s, u"cmdRefreshList"_s, u"chkSubMaster"_s, u"txtDescription"_s,
+                          u"txtQuantity"_s, u"txtSupplierID"_s, u"lstVendors"_s, u"txtLocation"_s,
+                          u"txtRetailUnitValue"_s, u"txtCostUnitValue"_s}));
+    QCOMPARE(a.prompter().shown().size(), 0);
+}
+
+void StockWindowTest::helpLabelOpensTheTopic_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("click") << "click";
+    QTest::newRow("F1") << "F1";
+    QTest::newRow("Space on the label") << "Space";
+}
+
 void StockWindowTest::helpLabelOpensTheTopic() {
+    QFETCH(QString, how);
     SharedStock shared;
     shared.addStock(QStringLiteral("K1"));
     Station a(shared.path(), QStringLiteral("AA"));
     StockWindowPtr w = openStock(a);
     showActive(w.get());
     auto* help = control<QLabel>(w.get(), "Help");
-    QTest::mouseClick(help, Qt::LeftButton, {}, help->rect().center());
+    if (how == QLatin1String("click")) {
+        QTest::mouseClick(help, Qt::LeftButton, {}, help->rect().center());
+    } else if (how == QLatin1String("F1")) {
+        QTest::keySequence(QApplication::focusWidget(), QKeySequence::HelpContents);
+    } else {
+        help->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(help, Qt::Key_Space);
+    }
     QFile handOff(a.ws().filePath(QLatin1String(HelpTopic::handOffFileName)));
     QVERIFY(handOff.open(QIODevice::ReadOnly));
     QCOMPARE(handOff.readAll(), QByteArray("** Stock Record **\r\n"));

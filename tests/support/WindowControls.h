@@ -2,8 +2,10 @@
 
 // Finding and driving a window's controls by their names.
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QWidget>
 
 template <typename T> T* control(QWidget* window, const char* name) {
@@ -19,4 +21,20 @@ inline QString text(QWidget* window, const char* name) {
 
 inline void click(QWidget* window, const char* name) {
     control<QPushButton>(window, name)->click();
+}
+
+// The names of the controls the focus goes through when the user presses Tab, starting with the
+// control that has the focus (the window must be the active one), until the focus comes back to
+// it. A control without a name shows as "?".
+inline QStringList tabOrder() {
+    QWidget* first = QApplication::focusWidget();
+    QStringList names;
+    for (QWidget* now = first; now && names.size() < 50;) {
+        names << (now->objectName().isEmpty() ? QStringLiteral("?") : now->objectName());
+        QTest::keyClick(now, Qt::Key_Tab);
+        now = QApplication::focusWidget();
+        if (now == first)
+            break;
+    }
+    return names;
 }

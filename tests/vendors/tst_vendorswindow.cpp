@@ -30,6 +30,8 @@ private slots:
     void closeSavesEditsAndReleases_data();
     void closeSavesEditsAndReleases();
     void closeReleasesOnlyItsOwnLock();
+    void keyboardOrder();
+    void helpOpensTheVendorsTopic_data();
     void helpOpensTheVendorsTopic();
     void engineFailureIsShownOnce();
 };
@@ -407,17 +409,50 @@ void VendorsWindowTest::closeReleasesOnlyItsOwnLock() {
     QCOMPARE(a.prompter().shown().size(), 0);
 }
 
-void VendorsWindowTest::helpOpensTheVendorsTopic() {
+// The window opens in the vendor list; Tab follows the screen, top to bottom and left to right,
+// passing over the disabled vendor ID and Transfer Data.
+void VendorsWindowTest::keyboardOrder() {
     SharedVendors shared;
     shared.addVendor(QStringLiteral("V1"));
     Station a(shared.path(), QStringLiteral("AA"));
     VendorsWindowPtr w = openVendors(a);
     w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QCOMPARE(QApplication::focusWidget(), vendorCombo(w.get()));
+    QCOMPARE(tabOrder(),
+             (QStringList{QStringLiteral("lstVendors"), QStringLiteral("cmdRefreshVendors"),
+                          QStringLiteral("txtAddressLine1"), QStringLiteral("txtAddressLine2"),
+                          QStringLiteral("txtAddressLine3"), QStringLiteral("txtAddressLine4"),
+                          QStringLiteral("txtAddressLine5"), QStringLiteral("txtTelephone"),
+                          QStringLiteral("txtFax"), QStringLiteral("cmdAddFind"), QStringLiteral("cmdDelete"),
+                          QStringLiteral("cmdClose"), QStringLiteral("Help")}));
+}
+
+void VendorsWindowTest::helpOpensTheVendorsTopic_data() {
+    QTest::addColumn<bool>("byKey"); // F1, else a click
+    QTest::newRow("click") << false;
+    QTest::newRow("F1") << true;
+}
+
+void VendorsWindowTest::helpOpensTheVendorsTopic() {
+    QFETCH(bool, byKey);
+    SharedVendors shared;
+    shared.addVendor(QStringLiteral("V1"));
+    Station a(shared.path(), QStringLiteral("AA"));
+    VendorsWindowPtr w = openVendors(a);
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
 
     auto* help = control<HelpLabel>(w.get(), "Help");
     QCOMPARE(help->marker(), QStringLiteral("** Vendors **"));
-    QTest::mouseClick(help, Qt::LeftButton);
+    if (byKey) {
+        control<QLineEdit>(w.get(), "txtFax")->setFocus();
+        QTest::keySequence(QApplication::focusWidget(), QKeySequence::HelpContents);
+    } else {
+        QTest::mouseClick(help, Qt::LeftButton);
+    }
     QCOMPARE(TextFile::readFirstLine(a.file(QLatin1String(HelpTopic::handOffFileName))),
              QStringLiteral("** Vendors **"));
 }
