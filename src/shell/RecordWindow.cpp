@@ -46,6 +46,7 @@ bool RecordWindow::load() {
             return false;
         }
         showScan(scan);
+        showStateOnView();
         return true;
     } catch (const StoreError& e) {
         ws_.prompter().message(e.message(), Prompter::OkExclamation);
@@ -195,6 +196,7 @@ void RecordWindow::handle(const std::function<void()>& work) {
         ws_.prompter().message(e.message(), Prompter::OkExclamation);
         recover();
     }
+    showStateOnView();
 }
 
 // After a failure: a cursor that failed has no current record. Then nothing is on view, and

@@ -112,10 +112,14 @@ protected:
     // A lookup of a key that does not exist, when the window does not create records. The
     // record on view stays on view and held.
     virtual void missingRecord(const QString& key) { Q_UNUSED(key) }
+    // After the load step and after every event handler run through handle(), whatever the
+    // handler did (a refused lookup and a failure included): the window shows the state it left,
+    // for instance a list whose current entry is the record on view, or none.
+    virtual void showStateOnView() {}
 
     // ---- Shared actions ----
     // Runs an event handler's work: a StoreError is shown (one message box, the engine's text)
-    // and the window is made consistent again.
+    // and the window is made consistent again; then showStateOnView().
     void handle(const std::function<void()>& work);
     // Delete: asks deleteQuestion() (titled "Delete Record", OK and Cancel) when a record is
     // on view; OK deletes it. Either way the first free record scan follows (in key order once a

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -97,6 +98,17 @@ void StockRecordWindow::recordShown(bool created) {
 void StockRecordWindow::nothingShown() {
     setVendorLabelsVisible(false);
     setRecordFieldsEnabled(false);
+}
+
+void StockRecordWindow::showStateOnView() {
+    // A refused click leaves no other line marked than the item's own.
+    const int row = hasRecordOnView() ? stockModel_->rowOfKey(keyOnView()) : -1;
+    if (row < 0) {
+        lstStock_->selectionModel()->clear();
+        return;
+    }
+    lstStock_->selectionModel()->setCurrentIndex(stockModel_->index(row),
+                                                 QItemSelectionModel::ClearAndSelect);
 }
 
 // The fields of the item take typing only while an item is on view: there is nothing to keep

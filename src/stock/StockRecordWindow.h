@@ -40,6 +40,8 @@ protected:
     void fillLists() override;
     void recordShown(bool created) override;
     void nothingShown() override;
+    // The stock list's current entry is the item on view, or none.
+    void showStateOnView() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -71,6 +71,10 @@ private slots:
         Workstation ws(dir.path(), prompter_);
         registerViewer(ws);
         QWidget window;
+        // The label looks the same in every window, whatever font its window uses.
+        QFont windowFont(QStringLiteral("Courier"));
+        windowFont.setPointSizeF(QApplication::font().pointSizeF() + 4);
+        window.setFont(windowFont);
         auto* layout = new QVBoxLayout(&window);
         auto* label = new HelpLabel(ws, QStringLiteral("** Set Database Lock **"));
         layout->addWidget(label);
@@ -79,7 +83,9 @@ private slots:
 
         QCOMPARE(window.findChild<QLabel*>(QStringLiteral("Help")), label);
         QCOMPARE(label->text(), QStringLiteral("Help"));
-        QVERIFY(label->font().bold());
+        QFont expected = QApplication::font();
+        expected.setBold(true);
+        QCOMPARE(label->font(), expected);
         QCOMPARE(label->cursor().shape(), Qt::PointingHandCursor);
         QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::white));
 

@@ -50,6 +50,21 @@ void StockLocksTest::heldItemIsRefusedInEitherDirection() {
     QCOMPARE(a.prompter().messages(), QStringList{QStringLiteral("Record In Use by BB Please try Later ")});
     QCOMPARE(text(wa.get(), "txtStockID"), QStringLiteral("K100"));
     QCOMPARE(shared.locks(), (QStringList{QStringLiteral("K100=AA"), QStringLiteral("K200=BB")}));
+
+    // The stock list marks the item on view, and only it, also after a refused click.
+    wb->show();
+    QVERIFY(QTest::qWaitForWindowExposed(wb.get()));
+    auto* list = control<QListView>(wb.get(), "lstStock");
+    const auto marked = [list] {
+        QStringList lines{list->currentIndex().data().toString()};
+        for (const QModelIndex& index : list->selectionModel()->selectedIndexes())
+            lines << index.data().toString();
+        return lines;
+    };
+    QCOMPARE(marked(), (QStringList{QStringLiteral("K200 | "), QStringLiteral("K200 | ")}));
+    clickStockLine(wb.get(), QStringLiteral("K100 | "));
+    QCOMPARE(b.prompter().messages().size(), 2);
+    QCOMPARE(marked(), (QStringList{QStringLiteral("K200 | "), QStringLiteral("K200 | ")}));
 }
 
 void StockLocksTest::itemOnViewAskedForAgainStaysHeld() {

@@ -3,8 +3,11 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QHelpEvent>
+#include <QToolTip>
 
 #include "StockStations.h"
+#include "shell/ElidedLabel.h"
 #include "shell/HelpTopic.h"
 #include "shell/NoDataNotice.h"
 
@@ -38,6 +41,7 @@ private slots:
     void subMasterBeforeAnyAddFindGivesOnlyTheId();
     void vendorOfTheItemIsShown();
     void vendorChosenFromTheList();
+    void longDataKeepsTheLayout();
     void listsAreSortedWithoutRegardToCase();
     void idContainingABarIsReachedThroughItsLine();
     void numericCheck_data();
@@ -148,6 +152,13 @@ void StockWindowTest::captionsAndNotice() {
     QCOMPARE(notice->toPlainText(), QStringLiteral("No data appears to have been entered \n"
                                                    "into the database please enter first \n"
                                                    "record via Add/Find button."));
+    // Shown, it lies over the record fields with its lines centred on them.
+    showActive(w.get());
+    QVERIFY(notice->isVisible());
+    for (const char* name : {"txtQuantity", "txtSupplierID", "txtCostUnitValue"})
+        QVERIFY(notice->geometry().contains(field(w.get(), name)->geometry()));
+    QVERIFY2(offCentre(notice).manhattanLength() <= 3,
+             qPrintable(QStringLiteral("%1, %2").arg(offCentre(notice).x()).arg(offCentre(notice).y())));
 }
 
 void StockWindowTest::emptyTableThenFirstAddFind() {
@@ -301,6 +312,45 @@ void StockWindowTest::vendorChosenFromTheList() {
     QCOMPARE(text(w.get(), "txtSupplierID"), QStringLiteral("V2"));
     QVERIFY(!vendorLabelsShown(w.get()));
     QCOMPARE(a.prompter().shown().size(), 0);
+}
+
+// Long data never moves the window's layout: its size and its fields' sizes stay, long vendor
+// details are cut with their whole text in a tool tip, and a field shows the beginning of a
+// text longer than itself.
+void StockWindowTest::longDataKeepsTheLayout() {
+    SharedStock shared;
+    const QString longId = QStringLiteral("LONGID-ABCDEFGHIJKLMNOPQRS-END");
+    const QString longLine = QStringLiteral("Unit 14 Westbrook Industrial Estate, Long Lane Rd");
+    shared.addStock(QStringLiteral("K1"), QStringLiteral("Bolt"), {}, QStringLiteral("V1"));
+    shared.addStock(longId, QStringLiteral("Bearing"), {}, QStringLiteral("V2"));
+    shared.addVendor(QStringLiteral("V1"), QStringLiteral("North Road Depot"), QStringLiteral("0123"));
+    shared.addVendor(QStringLiteral("V2"), longLine, QStringLiteral("+44 (0)161 496 0000 ext 123456"));
+    Station a(shared.path(), QStringLiteral("AA"));
+    StockWindowPtr w = openStock(a);
+    showActive(w.get());
+    const auto sizes = [&w] {
+        QCoreApplication::processEvents(); // the layout settles
+        QList<QSize> all{w->size()};
+        for (const char* name : {"txtStockID", "txtDescription", "txtLocation", "txtSupplierID", "lstStock"})
+            all << control<QWidget>(w.get(), name)->size();
+        return all;
+    };
+    const QList<QSize> before = sizes();
+
+    emit control<QComboBox>(w.get(), "lstVendors")->activated(1); // the vendor with the long lines
+    auto* line1 = control<ElidedLabel>(w.get(), "lblAddressLine1");
+    QCOMPARE(line1->text(), longLine);
+    QVERIFY2(line1->shownText().endsWith(u'…') && line1->shownText().size() < longLine.size(),
+             qPrintable(line1->shownText()));
+    QCOMPARE(sizes(), before);
+    QHelpEvent tip(QEvent::ToolTip, line1->rect().center(), line1->mapToGlobal(line1->rect().center()));
+    QApplication::sendEvent(line1, &tip);
+    QTRY_COMPARE(QToolTip::text(), longLine);
+
+    addFind(w.get(), longId);
+    QCOMPARE(text(w.get(), "txtStockID"), longId);
+    QCOMPARE(field(w.get(), "txtStockID")->cursorPosition(), 0); // its beginning shows
+    QCOMPARE(sizes(), before);
 }
 
 void StockWindowTest::listsAreSortedWithoutRegardToCase() {

@@ -6,6 +6,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
 #include <QWidget>
 
 template <typename T> T* control(QWidget* window, const char* name) {
@@ -37,4 +41,16 @@ inline QStringList tabOrder() {
             break;
     }
     return names;
+}
+
+// How far the lines of a text edit stand from being centred in it, across and down, in pixels
+// (0, 0 when centred).
+inline QPointF offCentre(const QTextEdit* edit) {
+    QRectF lines;
+    for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i)
+            lines |= layout->lineAt(i).naturalTextRect().translated(layout->position());
+    }
+    return lines.center() - QRectF(edit->viewport()->rect()).center();
 }

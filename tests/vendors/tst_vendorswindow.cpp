@@ -192,6 +192,15 @@ void VendorsWindowTest::emptyTableAtLoad() {
     QCOMPARE(text(w.get(), "txtVendorId"), QString());
     QVERIFY(!w->hasRecordOnView());
     QVERIFY(!a.ws().menu().vendorsEnabled());
+
+    // The notice covers the rows from Address Line 1 to Fax, its lines centred on them.
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    auto* notice = control<NoDataNotice>(w.get(), "txtNoRecordsEntered");
+    for (const char* name : {"txtAddressLine1", "txtFax"})
+        QVERIFY(notice->geometry().contains(control<QLineEdit>(w.get(), name)->geometry()));
+    QVERIFY2(offCentre(notice).manhattanLength() <= 3,
+             qPrintable(QStringLiteral("%1, %2").arg(offCentre(notice).x()).arg(offCentre(notice).y())));
 }
 
 void VendorsWindowTest::allInUseAtLoad() {
