@@ -91,6 +91,9 @@ void RecordWindow::showOutcome(const QString& key, const RecordLookup::Result& r
     case RecordLookup::Outcome::Created:
         recordShown(result.outcome == RecordLookup::Outcome::Created);
         break;
+    case RecordLookup::Outcome::Restored:
+        recordRestored();
+        break;
     case RecordLookup::Outcome::Held:
         showRefused(result.holder);
         break;
@@ -139,7 +142,7 @@ void RecordWindow::deleteRecordOnView() {
 }
 
 void RecordWindow::reopenAfterRefresh(const QString& key) {
-    const RecordLookup::Result result = lookup_->reopen(key);
+    const RecordLookup::Result result = lookup_->reopen(key, rules_.deletedOnView);
     if (!key.isEmpty())
         showOutcome(key, result);
 }

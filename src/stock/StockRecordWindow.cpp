@@ -24,6 +24,8 @@ RecordWindow::Rules stockRules() {
     rules.refusedButtons = Prompter::Ok;
     rules.allInUseButtons = Prompter::OkCancel;
     rules.missing = RecordLookup::Missing::Create;
+    // Deleted elsewhere while on view here, Refresh brings the record back as the window shows it.
+    rules.deletedOnView = RecordLookup::Deleted::Restore;
     rules.entries = RecordWindow::MenuEntries::Stock;
     return rules;
 }
@@ -89,6 +91,16 @@ void StockRecordWindow::recordShown(bool created) {
         txtLocation_->setText(subMaster_->location);
         txtQuantity_->setText(SubMasterTemplate::numberOrZero(subMaster_->quantity));
     }
+    listItemOnView();
+}
+
+void StockRecordWindow::recordRestored() {
+    recordShown(false);
+    listItemOnView();
+}
+
+// Adds the line of the item on view to the stock list.
+void StockRecordWindow::listItemOnView() {
     const QString stockRef = mainCursor().value(QStringLiteral("StockRef"));
     stockModel_->addEntry(
         {ListEntries::stockEntry(stockRef, mainCursor().value(QStringLiteral("Description")), true),

@@ -39,6 +39,7 @@ protected:
     void openCursors() override;
     void fillLists() override;
     void recordShown(bool created) override;
+    void recordRestored() override;
     void nothingShown() override;
     // The stock list's current entry is the item on view, or none.
     void showStateOnView() override;
@@ -50,6 +51,7 @@ private:
     void setVendorLabelsVisible(bool visible);
     void setRecordFieldsEnabled(bool enabled);
     void fillStockList();
+    void listItemOnView();
     SubMasterTemplate templateFromFields() const;
 
     // Record fields, bound to the main cursor.

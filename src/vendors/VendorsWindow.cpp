@@ -19,6 +19,8 @@ RecordWindow::Rules vendorsRules() {
     rules.refusedButtons = Prompter::OkExclamation;
     rules.allInUseButtons = Prompter::Ok;
     rules.missing = RecordLookup::Missing::Create;
+    // Deleted elsewhere while on view here, Refresh brings the record back as the window shows it.
+    rules.deletedOnView = RecordLookup::Deleted::Restore;
     rules.entries = RecordWindow::MenuEntries::Vendors;
     return rules;
 }
@@ -52,6 +54,12 @@ void VendorsWindow::fillVendorList() {
     vendorModel_->fill(
         [this](const ListEntries::Visitor& visit) { ListEntries::readVendors(database(), visit); });
     lstVendors_->setCurrentIndex(-1);
+}
+
+void VendorsWindow::recordRestored() {
+    const QString id = keyOnView();
+    vendorModel_->addEntry(
+        {ListEntries::vendorEntry(mainCursor().value(QStringLiteral("AddressLine1")), id), id});
 }
 
 void VendorsWindow::showStateOnView() {

@@ -43,6 +43,8 @@ public:
 protected:
     void openCursors() override;
     void fillLists() override;
+    // Listed again in the combo, which Refresh Suppliers read just before.
+    void recordRestored() override;
     // The combo on the vendor on view, the record fields usable only while a vendor is on view.
     void showStateOnView() override;
 

@@ -242,40 +242,58 @@ void StockLocksTest::cancellingLockCharactersClosesTheWindow() {
 
 void StockLocksTest::itemDeletedElsewhereMeanwhile_data() {
     QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("onViewAfter"); // "" nothing on view, "-" window closed
+    QTest::addColumn<QString>("onViewAfter"); // "-" window closed
     QTest::newRow("Close") << QStringLiteral("cmdClose") << QStringLiteral("-");
-    QTest::newRow("Refresh List") << QStringLiteral("cmdRefreshList") << QString();
+    QTest::newRow("Refresh List: brought back as shown")
+        << QStringLiteral("cmdRefreshList") << QStringLiteral("K100");
     QTest::newRow("Delete") << QStringLiteral("cmdDelete") << QStringLiteral("K200");
 }
 
+// After Clear Database Locks another workstation deletes the item on view.
 void StockLocksTest::itemDeletedElsewhereMeanwhile() {
     QFETCH(QString, button);
     QFETCH(QString, onViewAfter);
     SharedStock shared;
-    shared.addStock(QStringLiteral("K100"));
+    shared.addStock(QStringLiteral("K100"), {}, {}, QStringLiteral("V1"));
     shared.addStock(QStringLiteral("K200"));
+    shared.addVendor(QStringLiteral("V1"), QStringLiteral("North Road Depot"));
     Station a(shared.path(), QStringLiteral("AA"));
     StockWindowPtr w = openStock(a);
     type(w.get(), "txtDescription", QStringLiteral("edited"));
+    type(w.get(), "txtLocation", QStringLiteral("Bay 4"));
+    clearLocks(shared.db(), Schema::stock());
     shared.db().exec(QStringLiteral("DELETE FROM \"Stock\" WHERE \"StockRef\" = 'K100'"));
 
     a.prompter().answerMessage(Prompter::OkPressed); // Delete's question
     click(w.get(), button.toLatin1().constData());
+    const bool refreshed = button == QLatin1String("cmdRefreshList");
     const QStringList expected = button == QLatin1String("cmdDelete")
                                      ? QStringList{QStringLiteral("Do you really want to Delete this Record")}
                                      : QStringList();
     QCOMPARE(a.prompter().messages(), expected);
-    QCOMPARE(shared.stock(QStringLiteral("K100")), QStringLiteral("<none>")); // never brought back
+    if (refreshed) {
+        // Refresh comes back to it: added again with what the window showed, typing included.
+        QCOMPARE(shared.stock(QStringLiteral("K100"), QStringLiteral("Description")),
+                 QStringLiteral("edited"));
+        QCOMPARE(shared.stock(QStringLiteral("K100"), QStringLiteral("Location")), QStringLiteral("Bay 4"));
+        QCOMPARE(shared.stock(QStringLiteral("K100"), QStringLiteral("Supplier")), QStringLiteral("V1"));
+        QCOMPARE(text(w.get(), "txtDescription"), QStringLiteral("edited"));
+        QVERIFY(vendorLabelsShown(w.get()));
+        QCOMPARE(listLines(w.get()),
+                 (QStringList{QStringLiteral("K100 | edited"), QStringLiteral("K200 | ")}));
+        QCOMPARE(control<QListView>(w.get(), "lstStock")->currentIndex().data().toString(),
+                 QStringLiteral("K100 | edited"));
+    } else {
+        QCOMPARE(shared.stock(QStringLiteral("K100")), QStringLiteral("<none>")); // not brought back
+    }
     if (onViewAfter == QLatin1String("-")) {
         QVERIFY(a.ws().menu().stockEnabled());
+        QCOMPARE(shared.locks(), QStringList());
     } else {
         QCOMPARE(w->keyOnView(), onViewAfter);
         QCOMPARE(text(w.get(), "txtStockID"), onViewAfter);
+        QCOMPARE(shared.locks(), QStringList{onViewAfter + QStringLiteral("=AA")});
     }
-    const QStringList held = onViewAfter.isEmpty() || onViewAfter == QLatin1String("-")
-                                 ? QStringList()
-                                 : QStringList{onViewAfter + QStringLiteral("=AA")};
-    QCOMPARE(shared.locks(), held);
 }
 
 void StockLocksTest::closeByTheDesktopReleasesTheLock() {

@@ -24,8 +24,8 @@ private slots:
     void deleteMovesToTheFirstFreeVendorInIdOrder();
     void deletingTheLastVendor();
     void refreshKeepsTheVendorAndSavesItsEdits();
-    void refreshDoesNotBringBackAVendorDeletedElsewhere_data();
-    void refreshDoesNotBringBackAVendorDeletedElsewhere();
+    void refreshBringsBackAVendorDeletedElsewhere_data();
+    void refreshBringsBackAVendorDeletedElsewhere();
     void closeWithNoVendorOnView();
     void closeSavesEditsAndReleases_data();
     void closeSavesEditsAndReleases();
@@ -325,13 +325,16 @@ void VendorsWindowTest::refreshKeepsTheVendorAndSavesItsEdits() {
     QCOMPARE(shared.locks(), QStringList{QStringLiteral("V1=AA")});
 }
 
-void VendorsWindowTest::refreshDoesNotBringBackAVendorDeletedElsewhere_data() {
+void VendorsWindowTest::refreshBringsBackAVendorDeletedElsewhere_data() {
     QTest::addColumn<bool>("othersLeft");
     QTest::newRow("other vendors left") << true;
     QTest::newRow("table now empty") << false;
 }
 
-void VendorsWindowTest::refreshDoesNotBringBackAVendorDeletedElsewhere() {
+// After Clear Database Locks another workstation deletes the vendor on view: Refresh Suppliers
+// comes back to it through the lookup, which adds it again as the window showed it, typing
+// included, held by this workstation.
+void VendorsWindowTest::refreshBringsBackAVendorDeletedElsewhere() {
     QFETCH(bool, othersLeft);
     SharedVendors shared;
     shared.addVendor(QStringLiteral("V1"), QStringLiteral("North Road Depot"));
@@ -340,22 +343,28 @@ void VendorsWindowTest::refreshDoesNotBringBackAVendorDeletedElsewhere() {
     Station a(shared.path(), QStringLiteral("AA"));
     VendorsWindowPtr w = openVendors(a);
     type(w.get(), "txtTelephone", QStringLiteral("555"));
+    clearLocks(shared.db(), Schema::supplier());
     shared.removeVendor(QStringLiteral("V1"));
 
     click(w.get(), "cmdRefreshVendors");
     QCOMPARE(a.prompter().messages(), QStringList());
-    QCOMPARE(shared.vendor(QStringLiteral("V1")), QStringLiteral("<none>"));
-    QVERIFY(!w->hasRecordOnView());
-    QCOMPARE(text(w.get(), "txtVendorId"), QString());
-    QVERIFY(!control<QLineEdit>(w.get(), "txtTelephone")->isEnabled());
-    QCOMPARE(shared.locks(), QStringList());
-    QCOMPARE(control<NoDataNotice>(w.get(), "txtNoRecordsEntered")->isHidden(), othersLeft);
+    QCOMPARE(shared.details(QStringLiteral("V1")), QStringLiteral("North Road Depot/////555/"));
+    QCOMPARE(shared.locks(), QStringList{QStringLiteral("V1=AA")});
+    QCOMPARE(text(w.get(), "txtVendorId"), QStringLiteral("V1"));
+    QCOMPARE(text(w.get(), "txtTelephone"), QStringLiteral("555"));
+    QVERIFY(control<QLineEdit>(w.get(), "txtTelephone")->isEnabled());
+    QVERIFY(control<NoDataNotice>(w.get(), "txtNoRecordsEntered")->isHidden());
+    QStringList entries{QStringLiteral("North Road Depot | V1")};
+    if (othersLeft)
+        entries.prepend(QStringLiteral("Harbour Supplies | V2"));
+    QCOMPARE(comboEntries(w.get()), entries);
+    QCOMPARE(vendorCombo(w.get())->currentText(), QStringLiteral("North Road Depot | V1"));
 
-    if (othersLeft) {
-        chooseEntry(w.get(), QStringLiteral("Harbour Supplies | V2"));
-        QCOMPARE(text(w.get(), "txtVendorId"), QStringLiteral("V2"));
-        QCOMPARE(shared.locks(), QStringList{QStringLiteral("V2=AA")});
-    }
+    // A vendor like any other: what is typed now is saved on Close.
+    type(w.get(), "txtFax", QStringLiteral("556"));
+    click(w.get(), "cmdClose");
+    QCOMPARE(shared.vendor(QStringLiteral("V1"), QStringLiteral("Fax")), QStringLiteral("556"));
+    QCOMPARE(shared.locks(), QStringList());
 }
 
 void VendorsWindowTest::closeWithNoVendorOnView() {
