@@ -19,13 +19,6 @@ QLineEdit* field(QWidget* window, const char* name) {
     return control<QLineEdit>(window, name);
 }
 
-// Shows the window and makes it the active one, so that focus moves as the user's do.
-void showActive(QWidget* window) {
-    window->show();
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
-}
-
 } // namespace
 
 class StockWindowTest : public QObject {

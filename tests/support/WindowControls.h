@@ -27,6 +27,13 @@ inline void click(QWidget* window, const char* name) {
     control<QPushButton>(window, name)->click();
 }
 
+// Shows the window and makes it the active one, so that focus and keys go as the user's do.
+inline void showActive(QWidget* window) {
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
 // The names of the controls the focus goes through when the user presses Tab, starting with the
 // control that has the focus (the window must be the active one), until the focus comes back to
 // it. A control without a name shows as "?".

@@ -434,9 +434,7 @@ void VendorsWindowTest::keyboardOrder() {
     shared.addVendor(QStringLiteral("V1"));
     Station a(shared.path(), QStringLiteral("AA"));
     VendorsWindowPtr w = openVendors(a);
-    w->show();
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    showActive(w.get());
     QCOMPARE(QApplication::focusWidget(), vendorCombo(w.get()));
     QCOMPARE(tabOrder(),
              (QStringList{QStringLiteral("lstVendors"), QStringLiteral("cmdRefreshVendors"),
@@ -459,9 +457,7 @@ void VendorsWindowTest::helpOpensTheVendorsTopic() {
     shared.addVendor(QStringLiteral("V1"));
     Station a(shared.path(), QStringLiteral("AA"));
     VendorsWindowPtr w = openVendors(a);
-    w->show();
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    showActive(w.get());
 
     auto* help = control<HelpLabel>(w.get(), "Help");
     QCOMPARE(help->marker(), QStringLiteral("** Vendors **"));
