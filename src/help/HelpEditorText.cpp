@@ -12,6 +12,10 @@ QString toFileText(const QString& editorText) {
     return text + QLatin1String("\r\n");
 }
 
+qint64 fileSize(const QString& editorText) {
+    return toFileText(editorText).toUtf8().size();
+}
+
 QString clockText(const QTime& time) {
     const int hour = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
     const auto twoDigits = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };

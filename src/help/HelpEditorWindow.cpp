@@ -99,7 +99,20 @@ void HelpEditorWindow::save() {
     if (!save_->isEnabled())
         return;
     const QString path = currentFile_->text();
-    const QString error = TextFile::writeWhole(path, HelpEditorText::toFileText(text_->toPlainText()));
+    const QString text = text_->toPlainText();
+    const qint64 size = HelpEditorText::fileSize(text);
+    if (size > HelpEditorText::sizeLimit) {
+        // Saved, it could not be opened again: the text stays in the editor to be shortened.
+        ws_.prompter().message(
+            QStringLiteral("The help text was not saved: it would take %1 bytes, and the help editor opens "
+                           "files of at most %2 bytes. Please shorten it by %3 bytes and save again.")
+                .arg(size)
+                .arg(HelpEditorText::sizeLimit)
+                .arg(size - HelpEditorText::sizeLimit),
+            Prompter::OkExclamation);
+        return;
+    }
+    const QString error = TextFile::writeWhole(path, HelpEditorText::toFileText(text));
     if (!error.isEmpty()) {
         ws_.prompter().message(QStringLiteral("The help text was not saved.\n%1").arg(error),
                                Prompter::OkExclamation);

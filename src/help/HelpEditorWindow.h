@@ -18,13 +18,13 @@ class Workstation;
 class HelpEditorWindow : public QWidget {
     Q_OBJECT
 public:
-
     explicit HelpEditorWindow(Workstation& ws, QWidget* parent = nullptr);
 
     // Reads the help file into the edit field. A file that cannot be opened (too large,
     // unreadable) leaves the field empty and Save disabled, so it is never overwritten.
     void load();
-    // Writes the edit field to the help file; the caption then says when it was saved.
+    // Writes the edit field to the help file; the caption then says when it was saved. A text
+    // whose file would be larger than the editor opens is refused with a message and kept.
     void save();
 
     // The clock the caption's save time is read from (tests set a fixed one).

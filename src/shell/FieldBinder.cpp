@@ -33,8 +33,11 @@ void FieldBinder::show() {
     for (const Binding& binding : std::as_const(bindings_)) {
         const QString text = cursor_.value(binding.column);
         // Setting an unchanged text would move the typing position of the field being edited.
-        if (binding.field && binding.field->text() != text)
+        if (binding.field && binding.field->text() != text) {
             binding.field->setText(text);
+            // A text longer than the field shows from its beginning, not its end.
+            binding.field->setCursorPosition(0);
+        }
         if (binding.label && binding.label->text() != text)
             binding.label->setText(text);
     }

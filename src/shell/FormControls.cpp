@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QWidget>
 
 #include "shell/TypingLimit.h"
 
@@ -25,6 +26,15 @@ QPushButton* button(QWidget* parent, QAnyStringView name, QAnyStringView text, Q
     if (!toolTip.isEmpty())
         push->setToolTip(toolTip.toString());
     return push;
+}
+
+void setTabOrder(std::initializer_list<QWidget*> controls) {
+    QWidget* previous = nullptr;
+    for (QWidget* control : controls) {
+        if (previous)
+            QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
 }
 
 } // namespace FormControls

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAnyStringView>
+#include <initializer_list>
 
 class QLineEdit;
 class QPushButton;
@@ -16,5 +17,8 @@ QLineEdit* field(QWidget* parent, QAnyStringView name, int typingLimit, QAnyStri
                  int widthInChars);
 // A push button; an empty tool tip sets none.
 QPushButton* button(QWidget* parent, QAnyStringView name, QAnyStringView text, QAnyStringView toolTip = {});
+// Tab goes through `controls` in this order (the order the window shows them in, top to bottom
+// and left to right), whatever order they were made in.
+void setTabOrder(std::initializer_list<QWidget*> controls);
 
 } // namespace FormControls

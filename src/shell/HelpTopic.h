@@ -17,19 +17,26 @@ void show(Workstation& ws, const QString& marker);
 
 } // namespace HelpTopic
 
-// The clickable "Help" label at the bottom left of a window: objectName "Help", white bold
-// text; a click shows its window's help topic.
+// The "Help" label at the bottom left of a window: objectName "Help", white bold text on the
+// desktop's selection colour, the same in every window. It shows its window's help topic when it
+// is clicked, when it has the focus and Space or Enter is pressed (Tab reaches it like a button),
+// and when F1 (the desktop's help key) is pressed anywhere in its window.
 class HelpLabel : public QLabel {
     Q_OBJECT
 public:
     HelpLabel(Workstation& ws, QString marker, QWidget* parent = nullptr);
     const QString& marker() const { return marker_; }
 
+    // Shows the topic, as a click does.
+    void activate();
+
 signals:
     void clicked();
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     Workstation& ws_;

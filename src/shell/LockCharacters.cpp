@@ -25,12 +25,15 @@ std::optional<QString> obtain(Workstation& ws) {
     Prompter& prompter = ws.prompter();
     QString typed;
     for (;;) {
-        typed = prompter.input(QStringLiteral("This computer has no lock characters yet. They show other "
-                                              "users who is working on a record.\n"
-                                              "Please enter 1 to 3 characters for this computer:"),
-                               QStringLiteral("Set This Computer Lock Reference Number"), typed);
-        if (typed.isEmpty())
+        const std::optional<QString> answer =
+            prompter.askText(QStringLiteral("This computer has no lock characters yet. They show other "
+                                            "users who is working on a record.\n"
+                                            "Please enter 1 to 3 characters for this computer:"),
+                             QStringLiteral("Set This Computer Lock Reference Number"), typed);
+        if (!answer)
             return std::nullopt; // cancelled
+        typed = *answer;
+        // An empty answer is asked again, with the rule it breaks, as the lock characters window does.
         const QString wrong = problem(typed);
         if (wrong.isEmpty())
             break;

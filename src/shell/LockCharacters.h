@@ -14,8 +14,9 @@ QString problem(const QString& characters);
 
 // The line of RURadi.ini, unchanged. When the file is missing or its line is empty (locks
 // written with empty characters would look free to everyone), the user is asked for lock
-// characters in an input box until they are valid; they are written to RURadi.ini and used.
-// nullopt when the user cancels: the window must not open. A file that cannot be written is
+// characters in an input box until they are valid (an empty or too long answer is named and
+// asked again); they are written to RURadi.ini and used. nullopt when the user cancels the
+// input box: the window must not open. A file that cannot be written is
 // reported, and the characters are still used for this window.
 std::optional<QString> obtain(Workstation& ws);
 

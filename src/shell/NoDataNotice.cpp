@@ -2,6 +2,7 @@
 
 #include <QPalette>
 #include <QTextDocument>
+#include <QTextFrame>
 
 namespace {
 
@@ -55,16 +56,30 @@ void NoDataNotice::resizeEvent(QResizeEvent* event) {
 }
 
 void NoDataNotice::fitText() {
+    QTextFrame* frame = document()->rootFrame();
+    QTextFrameFormat margins = frame->frameFormat();
+    margins.setTopMargin(document()->documentMargin());
+    frame->setFrameFormat(margins);
+
     QFont letters = font();
     letters.setPointSizeF(largest);
+    QSizeF needed;
+    const QSize room = viewport()->size();
     for (;;) {
         setFont(letters);
         document()->adjustSize();
-        const QSizeF needed = document()->size();
-        const QSize room = viewport()->size();
+        needed = document()->size();
         if ((needed.width() <= room.width() && needed.height() <= room.height()) ||
             letters.pointSizeF() <= smallest)
-            return;
+            break;
         letters.setPointSizeF(letters.pointSizeF() - 1);
+    }
+    // Each line is centred across the whole room (not only across the longest line), and the
+    // height left over is shared above and below the lines.
+    document()->setTextWidth(room.width());
+    const qreal spare = room.height() - needed.height();
+    if (spare > 0) {
+        margins.setTopMargin(document()->documentMargin() + spare / 2);
+        frame->setFrameFormat(margins);
     }
 }

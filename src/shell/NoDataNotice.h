@@ -2,9 +2,9 @@
 
 #include <QTextEdit>
 
-// The no-data notice of a record window (`txtNoRecordsEntered`): a borderless, centred,
-// multi-line text in large (18 point) bold letters that lies over the record fields while the window's
-// table holds no record and nothing is on view. Hidden when created.
+// The no-data notice of a record window (`txtNoRecordsEntered`): a borderless, multi-line text
+// in large (18 point) bold letters, centred across and down the record fields it lies over
+// while the window's table holds no record and nothing is on view. Hidden when created.
 class NoDataNotice : public QTextEdit {
     Q_OBJECT
 public:

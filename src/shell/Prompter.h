@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 class QWidget;
 
 // Every question and message the program puts to the user goes through a Prompter: QtPrompter
-// shows the standard modal dialogs, ScriptedPrompter answers from a script in tests.
+// shows the standard modal dialogs, ScriptedPrompter answers from a script in tests. Prompts
+// and titles are plain text: whatever characters a message holds (IDs, lock characters, paths,
+// engine texts) are shown as they are, never read as markup.
 class Prompter {
 public:
     // Button codes of message(); an exclamation or critical icon is part of the code.
@@ -32,8 +35,14 @@ public:
 
     // A modal message box; an empty title shows defaultTitle(). Returns a Result.
     virtual int message(const QString& prompt, int buttons = Ok, const QString& title = {}) = 0;
-    // A modal input box; returns the typed text, or "" when cancelled.
-    virtual QString input(const QString& prompt, const QString& title, const QString& defaultText = {}) = 0;
+    // A modal input box: the text typed when OK is pressed (empty when nothing was typed), or
+    // nullopt when it is cancelled.
+    virtual std::optional<QString> askText(const QString& prompt, const QString& title,
+                                           const QString& defaultText = {}) = 0;
+    // The same for a question where Cancel and an empty answer mean the same: "" when cancelled.
+    QString input(const QString& prompt, const QString& title, const QString& defaultText = {}) {
+        return askText(prompt, title, defaultText).value_or(QString());
+    }
     // The Open and Save file dialogs. `filter` is in Qt's form ("DOZazor.mdb (DOZazor.mdb)").
     // Returns the full path chosen, or "" when cancelled.
     virtual QString openFile(const QString& title, const QString& startPath, const QString& filter) = 0;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QList>
 #include <QMessageBox>
 
@@ -66,6 +67,7 @@ QMessageBox::Icon iconOf(int buttons) {
 int QtPrompter::message(const QString& prompt, int buttons, const QString& title) {
     QMessageBox box(ownerOf(*this));
     box.setWindowTitle(titleOrDefault(title));
+    box.setTextFormat(Qt::PlainText);
     box.setText(prompt);
     box.setIcon(iconOf(buttons));
 
@@ -95,13 +97,17 @@ int QtPrompter::message(const QString& prompt, int buttons, const QString& title
     return escapeResult;
 }
 
-QString QtPrompter::input(const QString& prompt, const QString& title, const QString& defaultText) {
+std::optional<QString> QtPrompter::askText(const QString& prompt, const QString& title,
+                                           const QString& defaultText) {
     QInputDialog dialog(ownerOf(*this));
     dialog.setWindowTitle(titleOrDefault(title));
     dialog.setLabelText(prompt);
+    // The dialog has no setting of its own for it: its one label is told directly.
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
     dialog.setTextValue(defaultText);
     if (dialog.exec() != QDialog::Accepted)
-        return {};
+        return std::nullopt;
     return dialog.textValue();
 }
 

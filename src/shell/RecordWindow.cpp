@@ -46,6 +46,7 @@ bool RecordWindow::load() {
             return false;
         }
         showScan(scan);
+        showStateOnView();
         return true;
     } catch (const StoreError& e) {
         ws_.prompter().message(e.message(), Prompter::OkExclamation);
@@ -89,6 +90,9 @@ void RecordWindow::showOutcome(const QString& key, const RecordLookup::Result& r
     case RecordLookup::Outcome::Taken:
     case RecordLookup::Outcome::Created:
         recordShown(result.outcome == RecordLookup::Outcome::Created);
+        break;
+    case RecordLookup::Outcome::Restored:
+        recordRestored();
         break;
     case RecordLookup::Outcome::Held:
         showRefused(result.holder);
@@ -138,7 +142,7 @@ void RecordWindow::deleteRecordOnView() {
 }
 
 void RecordWindow::reopenAfterRefresh(const QString& key) {
-    const RecordLookup::Result result = lookup_->reopen(key);
+    const RecordLookup::Result result = lookup_->reopen(key, rules_.deletedOnView);
     if (!key.isEmpty())
         showOutcome(key, result);
 }
@@ -195,6 +199,7 @@ void RecordWindow::handle(const std::function<void()>& work) {
         ws_.prompter().message(e.message(), Prompter::OkExclamation);
         recover();
     }
+    showStateOnView();
 }
 
 // After a failure: a cursor that failed has no current record. Then nothing is on view, and

@@ -53,6 +53,8 @@ public:
         int refusedButtons = 0;  // buttons of "Record In Use by ..." (Prompter button code)
         int allInUseButtons = 0; // buttons of "All records currently in use ..."
         RecordLookup::Missing missing = RecordLookup::Missing::Create;
+        // What Refresh does with the record on view when another workstation deleted it.
+        RecordLookup::Deleted deletedOnView = RecordLookup::Deleted::Leave;
         MenuEntries entries = MenuEntries::Stock;
         bool hasNoDataNotice = true;
     };
@@ -107,24 +109,32 @@ protected:
     // The main cursor has just moved onto the record of the lookup, which is held. `created`:
     // the record was added by this lookup.
     virtual void recordShown(bool created) { Q_UNUSED(created) }
+    // Refresh added the record on view again, with the values it showed, after another
+    // workstation deleted it (Rules::deletedOnView); it is held. The window's lists, read
+    // afresh just before, do not hold it yet.
+    virtual void recordRestored() { recordShown(false); }
     // Nothing is on view any more (deleted, gone, left, or after an engine failure).
     virtual void nothingShown() {}
     // A lookup of a key that does not exist, when the window does not create records. The
     // record on view stays on view and held.
     virtual void missingRecord(const QString& key) { Q_UNUSED(key) }
+    // After the load step and after every event handler run through handle(), whatever the
+    // handler did (a refused lookup and a failure included): the window shows the state it left,
+    // for instance a list whose current entry is the record on view, or none.
+    virtual void showStateOnView() {}
 
     // ---- Shared actions ----
     // Runs an event handler's work: a StoreError is shown (one message box, the engine's text)
-    // and the window is made consistent again.
+    // and the window is made consistent again; then showStateOnView().
     void handle(const std::function<void()>& work);
     // Delete: asks deleteQuestion() (titled "Delete Record", OK and Cancel) when a record is
     // on view; OK deletes it. Either way the first free record scan follows (in key order once a
     // lookup has run), or the notice when the table is empty, or the all-in-use close.
     void deleteRecordOnView();
     // After the window rebuilt its lists: the record that was on view (`key`) is looked up
-    // again and stays held. When another workstation deleted it meanwhile, it is not created
-    // again: nothing is on view. Writes pending edits first. With an empty `key` nothing
-    // comes on view.
+    // again and stays held. When another workstation deleted it meanwhile, Rules::deletedOnView
+    // decides: nothing is on view, or it is added again as the window showed it (then
+    // recordRestored()). Writes pending edits first. With an empty `key` nothing comes on view.
     void reopenAfterRefresh(const QString& key);
     // Writes the pending edits of the record on view (before reading the table afresh).
     void writePending();

@@ -19,17 +19,22 @@ int ScriptedPrompter::message(const QString& prompt, int buttons, const QString&
     return messageAnswers_.isEmpty() ? defaultResult(buttons) : messageAnswers_.dequeue();
 }
 
-QString ScriptedPrompter::input(const QString& prompt, const QString& title, const QString& defaultText) {
+std::optional<QString> ScriptedPrompter::nextText() {
+    return textAnswers_.isEmpty() ? std::nullopt : textAnswers_.dequeue();
+}
+
+std::optional<QString> ScriptedPrompter::askText(const QString& prompt, const QString& title,
+                                                 const QString& defaultText) {
     shown_.append({Shown::Input, prompt, title, 0, defaultText, {}});
-    return textAnswers_.isEmpty() ? QString() : textAnswers_.dequeue();
+    return nextText();
 }
 
 QString ScriptedPrompter::openFile(const QString& title, const QString& startPath, const QString& filter) {
     shown_.append({Shown::OpenFile, QString(), title, 0, startPath, filter});
-    return textAnswers_.isEmpty() ? QString() : textAnswers_.dequeue();
+    return nextText().value_or(QString());
 }
 
 QString ScriptedPrompter::saveFile(const QString& title, const QString& startPath, const QString& filter) {
     shown_.append({Shown::SaveFile, QString(), title, 0, startPath, filter});
-    return textAnswers_.isEmpty() ? QString() : textAnswers_.dequeue();
+    return nextText().value_or(QString());
 }

@@ -9,7 +9,7 @@
 
 // A Prompter for tests: answers come from a script in order, and every prompt shown is
 // recorded. A message with no scripted answer gets its default button (OK, or No for 276 and
-// 292, Cancel for 273); an input or file dialog with no scripted answer is cancelled ("").
+// 292, Cancel for 273); an input or file dialog with no scripted answer is cancelled.
 class ScriptedPrompter : public Prompter {
 public:
     struct Shown {
@@ -22,7 +22,11 @@ public:
     };
 
     void answerMessage(int result) { messageAnswers_.enqueue(result); }
+    // The next input box is answered with `text` and OK ("" is an empty answer, not Cancel).
     void answerInput(const QString& text) { textAnswers_.enqueue(text); }
+    // The next input box is cancelled.
+    void cancelInput() { textAnswers_.enqueue(std::nullopt); }
+    // The next file dialog chooses `path` ("" cancels it).
     void answerFile(const QString& path) { textAnswers_.enqueue(path); }
 
     const QList<Shown>& shown() const { return shown_; }
@@ -31,12 +35,15 @@ public:
     void clear();
 
     int message(const QString& prompt, int buttons = Ok, const QString& title = {}) override;
-    QString input(const QString& prompt, const QString& title, const QString& defaultText = {}) override;
+    std::optional<QString> askText(const QString& prompt, const QString& title,
+                                   const QString& defaultText = {}) override;
     QString openFile(const QString& title, const QString& startPath, const QString& filter) override;
     QString saveFile(const QString& title, const QString& startPath, const QString& filter) override;
 
 private:
     QQueue<int> messageAnswers_;
-    QQueue<QString> textAnswers_;
+    std::optional<QString> nextText();
+
+    QQueue<std::optional<QString>> textAnswers_;
     QList<Shown> shown_;
 };

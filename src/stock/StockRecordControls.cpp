@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "shell/ElidedLabel.h"
 #include "shell/FormControls.h"
 #include "shell/HelpTopic.h"
 #include "shell/KeyedListModel.h"
@@ -68,11 +69,10 @@ void StockRecordWindow::buildControls() {
     const char* vendorLabelNames[] = {"lblAddressLine1", "lblAddressLine2", "lblAddressLine3",
                                       "lblAddressline4", "lblAddressLine5", "lblTelephone",
                                       "lblFax"};
+    // Long vendor details never widen the window: they are cut, whole in their tool tips.
     for (const char* name : vendorLabelNames) {
-        auto* label = new QLabel(this);
+        auto* label = new ElidedLabel(30, this);
         label->setObjectName(QLatin1String(name));
-        label->setMinimumWidth(fontMetrics().averageCharWidth() * 30);
-        label->setTextFormat(Qt::PlainText);
         vendorLabels_.append(label);
     }
 
@@ -146,6 +146,9 @@ void StockRecordWindow::buildControls() {
     grid->addWidget(vendorLabels_.at(5), 6, 1, 1, 2);
     grid->addWidget(caption(this, "Fax"), 7, 0);
     grid->addWidget(vendorLabels_.at(6), 7, 1, 1, 2);
+    // Telephone and Fax stand as far apart as the field rows above them.
+    for (int row : {6, 7})
+        grid->setRowMinimumHeight(row, txtLocation_->sizeHint().height());
 
     grid->addWidget(caption(this, "Stock ID to Add or Find"), 8, 0);
     auto* find = new QHBoxLayout;
@@ -168,6 +171,15 @@ void StockRecordWindow::buildControls() {
     // The no-data notice lies over the record fields when it is shown.
     grid->addWidget(noDataNotice(), 2, 0, 6, 5);
     noDataNotice()->raise();
+
+    // Tab goes as the window reads: the item's fields row by row (the vendor list right after the
+    // Supplier field it belongs to), the find row and Help, then the stock list and its buttons.
+    // The window opens in the find field: the way in for a user who knows the stock ID.
+    FormControls::setTabOrder({txtStockID_, chkSubMaster_, txtDescription_, txtQuantity_, txtSupplierID_,
+                               lstVendors_, txtLocation_, txtRetailUnitValue_, txtCostUnitValue_,
+                               txtSearchID_, cmdAddFind, cmdDelete, cmdClose, help_, lstStock_,
+                               cmdOutputToFile, cmdRefreshList});
+    txtSearchID_->setFocus();
 
     connect(cmdAddFind, &QPushButton::clicked, this, &StockRecordWindow::addFind);
     connect(txtSearchID_, &QLineEdit::returnPressed, this, &StockRecordWindow::addFind);

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +24,8 @@ RecordWindow::Rules stockRules() {
     rules.refusedButtons = Prompter::Ok;
     rules.allInUseButtons = Prompter::OkCancel;
     rules.missing = RecordLookup::Missing::Create;
+    // Deleted elsewhere while on view here, Refresh brings the record back as the window shows it.
+    rules.deletedOnView = RecordLookup::Deleted::Restore;
     rules.entries = RecordWindow::MenuEntries::Stock;
     return rules;
 }
@@ -88,6 +91,16 @@ void StockRecordWindow::recordShown(bool created) {
         txtLocation_->setText(subMaster_->location);
         txtQuantity_->setText(SubMasterTemplate::numberOrZero(subMaster_->quantity));
     }
+    listItemOnView();
+}
+
+void StockRecordWindow::recordRestored() {
+    recordShown(false);
+    listItemOnView();
+}
+
+// Adds the line of the item on view to the stock list.
+void StockRecordWindow::listItemOnView() {
     const QString stockRef = mainCursor().value(QStringLiteral("StockRef"));
     stockModel_->addEntry(
         {ListEntries::stockEntry(stockRef, mainCursor().value(QStringLiteral("Description")), true),
@@ -97,6 +110,17 @@ void StockRecordWindow::recordShown(bool created) {
 void StockRecordWindow::nothingShown() {
     setVendorLabelsVisible(false);
     setRecordFieldsEnabled(false);
+}
+
+void StockRecordWindow::showStateOnView() {
+    // A refused click leaves no other line marked than the item's own.
+    const int row = hasRecordOnView() ? stockModel_->rowOfKey(keyOnView()) : -1;
+    if (row < 0) {
+        lstStock_->selectionModel()->clear();
+        return;
+    }
+    lstStock_->selectionModel()->setCurrentIndex(stockModel_->index(row),
+                                                 QItemSelectionModel::ClearAndSelect);
 }
 
 // The fields of the item take typing only while an item is on view: there is nothing to keep

@@ -39,7 +39,10 @@ protected:
     void openCursors() override;
     void fillLists() override;
     void recordShown(bool created) override;
+    void recordRestored() override;
     void nothingShown() override;
+    // The stock list's current entry is the item on view, or none.
+    void showStateOnView() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -48,6 +51,7 @@ private:
     void setVendorLabelsVisible(bool visible);
     void setRecordFieldsEnabled(bool enabled);
     void fillStockList();
+    void listItemOnView();
     SubMasterTemplate templateFromFields() const;
 
     // Record fields, bound to the main cursor.

@@ -15,6 +15,10 @@ bool namesAPlaceByItself(const QString& text) {
 } // namespace
 
 DatabaseLocation DatabaseLocation::file(QString path) {
+    // Qt's file classes read a path that begins with ":" as one of the program's built-in
+    // resources, never as a file: such a path is the file of that name in the current folder.
+    if (path.startsWith(u':'))
+        path.prepend(QLatin1String("./"));
     return DatabaseLocation(Kind::File, std::move(path));
 }
 

@@ -10,15 +10,18 @@ public:
     enum class Kind { File, Server };
 
     DatabaseLocation() = default;
+    // A file location. A path that begins with ":" (":", "::data.mdb") is a file like any other,
+    // relative to the current folder: it is kept as "./:", so no file step takes it for one of
+    // Qt's built-in resources.
     static DatabaseLocation file(QString path);
     static DatabaseLocation server(QString uri);
 
     // The location a workstation's stored database text names, for the program folder
     // `programFolder`:
     //  - a server URI (postgresql:// or postgres://) is used unchanged;
-    //  - a path that names a place by itself is used unchanged: a drive letter and ":" (the
-    //    second character is ":"; a lone ":" counts too), a network path ("\\server\share") or a
-    //    path from the root ("/srv/data.mdb");
+    //  - a path that names a place by itself is used unchanged (as file() keeps it): a drive
+    //    letter and ":" (the second character is ":"; a lone ":" counts too), a network path
+    //    ("\\server\share") or a path from the root ("/srv/data.mdb");
     //  - anything else is a name inside the program folder, joined to it with the platform's
     //    separator (an empty text gives the program folder and a separator).
     static DatabaseLocation resolve(const QString& programFolder, const QString& storedText);
@@ -28,7 +31,7 @@ public:
     Kind kind() const { return kind_; }
     bool isFile() const { return kind_ == Kind::File; }
     bool isServer() const { return kind_ == Kind::Server; }
-    // The path or the URI as given.
+    // The path (as file() keeps it) or the URI as given.
     const QString& text() const { return text_; }
     // The location as messages name it: a path with the platform's separators; a URI without
     // any password it may carry.

@@ -351,15 +351,26 @@ void RecordCursor::updateCurrent() {
     }
     if (assignments.isEmpty())
         return;
+    // The record as it was read: its number, and its unique key too, since a number freed by a
+    // record deleted elsewhere is given to the next record added there; edits of a deleted record
+    // must never land in another one.
+    QString where = recordNoName() + QLatin1String(" = ?");
     values.append(row.recordNo);
+    for (const IndexInfo& index : Schema::indexes()) {
+        if (index.table != table_.name || !index.unique)
+            continue;
+        const int key = columnIndex(index.column);
+        where += QLatin1String(" AND ") + SqlText::quoted(index.column) + QLatin1String(" = ?");
+        values.append(row.values.at(key));
+        break;
+    }
     Row updated = row;
     for (qsizetype i = 0; i < changedColumns.size(); ++i)
         updated.values[changedColumns.at(i)] = values.at(i);
     try {
         // No row to update (another workstation deleted the record) is not an error.
         db_->exec(QLatin1String("UPDATE ") + SqlText::quoted(table_.name) + QLatin1String(" SET ") +
-                      assignments.join(QLatin1String(", ")) + QLatin1String(" WHERE ") + recordNoName() +
-                      QLatin1String(" = ?"),
+                      assignments.join(QLatin1String(", ")) + QLatin1String(" WHERE ") + where,
                   values);
     } catch (const StoreError& e) {
         throw duplicateError(e, updated, QStringLiteral("was not saved"));

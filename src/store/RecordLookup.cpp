@@ -80,18 +80,42 @@ RecordLookup::Scan RecordLookup::openFirstFree() {
     }
 }
 
-RecordLookup::Result RecordLookup::reopen(const QString& key) {
+RecordLookup::Result RecordLookup::reopen(const QString& key, Deleted deleted) {
+    const bool keyOnScreen = !key.isEmpty() && keyOnView() == key;
+    const QList<std::pair<QString, QString>> shown =
+        deleted == Deleted::Restore && keyOnScreen ? valuesOnView() : QList<std::pair<QString, QString>>();
     cursor_->flush();
     if (key.isEmpty())
         return {Outcome::Gone, {}};
     const RecordLocks::Result taken = locks_.take(key);
-    if (taken.outcome == RecordLocks::Outcome::Missing) {
+    if (taken.outcome != RecordLocks::Outcome::Missing)
+        return bringOnView(key, taken);
+
+    if (deleted == Deleted::Leave || !keyOnScreen) {
         // Deleted by another workstation: not brought back to life.
         locks_.forget();
         cursor_->clear();
         return {Outcome::Gone, {}};
     }
-    return bringOnView(key, taken);
+    // Added again already held, then given what the window showed. Added meanwhile by another
+    // workstation instead, it is that workstation's record: taken or refused as it stands.
+    Result result = bringOnView(key, locks_.create(key));
+    if (result.outcome != Outcome::Created)
+        return result;
+    for (const auto& [column, text] : shown)
+        cursor_->setValue(column, text);
+    cursor_->flush();
+    result.outcome = Outcome::Restored;
+    return result;
+}
+
+QList<std::pair<QString, QString>> RecordLookup::valuesOnView() const {
+    QList<std::pair<QString, QString>> values;
+    for (const ColumnInfo& column : locks_.table().columns) {
+        if (column.name != locks_.keyColumn() && column.name != QLatin1String(Schema::lockColumn))
+            values.append({column.name, cursor_->value(column.name)});
+    }
+    return values;
 }
 
 void RecordLookup::removeOnView() {

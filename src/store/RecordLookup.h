@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -32,11 +33,18 @@ class RecordCursor;
 class RecordLookup {
 public:
     enum class Missing { Create, Refuse };
-    enum class Outcome { Taken, Created, Held, Missing, Gone };
+    // What reopen() does with the record on view when another workstation deleted it meanwhile.
+    enum class Deleted {
+        Leave,   // it is gone: nothing is on view
+        Restore, // it is added again with the values on view, held by this workstation
+    };
+    enum class Outcome { Taken, Created, Restored, Held, Missing, Gone };
     struct Result {
         Outcome outcome = Outcome::Missing;
         QString holder; // the lock characters found when the outcome is Held
-        bool onView() const { return outcome == Outcome::Taken || outcome == Outcome::Created; }
+        bool onView() const {
+            return outcome == Outcome::Taken || outcome == Outcome::Created || outcome == Outcome::Restored;
+        }
     };
     enum class Scan {
         Opened,   // the first free record is on view
@@ -69,10 +77,12 @@ public:
     // the scan reaches it is passed over. Finding none, nothing is on view afterwards.
     Scan openFirstFree();
     // After a list was read afresh: the record that was on view (`key`) is taken again and
-    // stays on view. It is never created again: deleted meanwhile by another workstation, it is
-    // Gone and nothing is on view; held meanwhile by another (all locks were cleared), Held and
-    // the window keeps showing it. An empty `key` changes nothing (Gone).
-    Result reopen(const QString& key);
+    // stays on view; its pending edits are saved first. Deleted meanwhile by another workstation
+    // (after all locks were cleared), it is Gone and nothing is on view with Deleted::Leave; with
+    // Deleted::Restore it is added again with every value it showed (pending edits included),
+    // held by this workstation, and Restored, so nothing shown or typed is lost. Held meanwhile
+    // by another, Held and the window keeps showing it. An empty `key` changes nothing (Gone).
+    Result reopen(const QString& key, Deleted deleted = Deleted::Leave);
     // Deletes the record on view (its lock goes with it); nothing is on view afterwards.
     void removeOnView();
     // Saves the pending edits of the record on view and releases it: nothing is on view.
@@ -86,6 +96,8 @@ public:
 
 private:
     Result bringOnView(const QString& key, RecordLocks::Result taken);
+    // Every column of the record on view as it shows them, but its key and its lock.
+    QList<std::pair<QString, QString>> valuesOnView() const;
 
     std::shared_ptr<Database> db_;
     RecordLocks locks_;

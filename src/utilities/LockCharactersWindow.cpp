@@ -24,6 +24,9 @@ LockCharactersWindow::LockCharactersWindow(Workstation& ws, QWidget* parent)
     auto* change = new QPushButton(QStringLiteral("Change"), this);
     change->setObjectName(QStringLiteral("cmdChangeLock"));
     connect(change, &QPushButton::clicked, this, &LockCharactersWindow::change);
+    // "Change" is the window's default button: Return in the field presses it.
+    change->setDefault(true);
+    connect(lock_, &QLineEdit::returnPressed, change, &QPushButton::click);
 
     auto* row = new QHBoxLayout;
     row->addWidget(caption);

@@ -25,6 +25,7 @@ void addHelpRow(QBoxLayout& layout, Workstation& ws, const QString& marker, QWid
 }
 
 void makeDisplayLabel(QLabel& label) {
+    label.setTextFormat(Qt::PlainText); // it shows paths and other texts as they are
     label.setFrameStyle(QFrame::Box | QFrame::Plain);
     label.setLineWidth(1);
     label.setMargin(3);

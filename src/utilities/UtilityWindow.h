@@ -17,7 +17,7 @@ inline constexpr Qt::WindowFlags flags =
 void setUp(QWidget& window, const QString& objectName, const QString& caption);
 // Adds the window's Help label at the bottom left of `layout`.
 void addHelpRow(QBoxLayout& layout, Workstation& ws, const QString& marker, QWidget& window);
-// A white, bordered label (the look of the windows' display fields).
+// A white, bordered label of plain text (the look of the windows' display fields).
 void makeDisplayLabel(QLabel& label);
 
 // Shows the wait cursor for as long as it lives.

@@ -109,6 +109,13 @@ void VendorsWindow::buildControls() {
     grid->addLayout(buttons, row++, 0, 1, 2);
     grid->addWidget(help_, row, 0, Qt::AlignLeft);
 
+    // Tab goes as the window reads, top to bottom and left to right; it opens in the vendor list.
+    FormControls::setTabOrder({txtVendorId_, lstVendors_, cmdRefreshVendors, recordFields_.at(0),
+                               recordFields_.at(1), recordFields_.at(2), recordFields_.at(3),
+                               recordFields_.at(4), recordFields_.at(5), recordFields_.at(6), cmdAddFind,
+                               cmdDelete, cmdOutputToFile, cmdClose, help_});
+    lstVendors_->setFocus();
+
     connect(cmdAddFind, &QPushButton::clicked, this, &VendorsWindow::addFind);
     connect(cmdDelete, &QPushButton::clicked, this, &VendorsWindow::deleteVendor);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);

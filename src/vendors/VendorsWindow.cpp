@@ -19,6 +19,8 @@ RecordWindow::Rules vendorsRules() {
     rules.refusedButtons = Prompter::OkExclamation;
     rules.allInUseButtons = Prompter::Ok;
     rules.missing = RecordLookup::Missing::Create;
+    // Deleted elsewhere while on view here, Refresh brings the record back as the window shows it.
+    rules.deletedOnView = RecordLookup::Deleted::Restore;
     rules.entries = RecordWindow::MenuEntries::Vendors;
     return rules;
 }
@@ -42,7 +44,6 @@ void VendorsWindow::openCursors() {
 
     vendorFind_ = new RecordCursor(databaseHandle(), Schema::supplier(), this);
     vendorFind_->setIndex(QStringLiteral("VendorID"));
-    showStateOnView();
 }
 
 void VendorsWindow::fillLists() {
@@ -55,13 +56,10 @@ void VendorsWindow::fillVendorList() {
     lstVendors_->setCurrentIndex(-1);
 }
 
-void VendorsWindow::recordShown(bool created) {
-    Q_UNUSED(created) // a new vendor's fields show its empty columns through the binder
-    showStateOnView();
-}
-
-void VendorsWindow::nothingShown() {
-    showStateOnView();
+void VendorsWindow::recordRestored() {
+    const QString id = keyOnView();
+    vendorModel_->addEntry(
+        {ListEntries::vendorEntry(mainCursor().value(QStringLiteral("AddressLine1")), id), id});
 }
 
 void VendorsWindow::showStateOnView() {
@@ -71,11 +69,6 @@ void VendorsWindow::showStateOnView() {
     // The combo shows the entry of the vendor on view; none for a vendor added since it was
     // filled, or when nothing is on view.
     lstVendors_->setCurrentIndex(onView ? vendorModel_->rowOfKey(keyOnView()) : -1);
-}
-
-void VendorsWindow::act(const std::function<void()>& work) {
-    handle(work);
-    showStateOnView();
 }
 
 // A new vendor's ID fits the vendor ID field; a longer ID that exists already (stored before
@@ -88,7 +81,7 @@ bool VendorsWindow::mayAdd(const QString& id) {
 }
 
 void VendorsWindow::addFind() {
-    act([this] {
+    handle([this] {
         // Cancel gives an empty answer, and an empty ID changes nothing.
         const QString id = workstation().prompter().input(addFindPrompt(), addFindTitle()).toUpper();
         if (id.isEmpty() || !mayAdd(id))
@@ -102,11 +95,11 @@ void VendorsWindow::chooseVendor(int row) {
         return;
     // The entry's own key: its text cannot tell where a first address line holding "|" ends.
     const QString id = vendorModel_->key(row);
-    act([this, id] { openRecord(id); });
+    handle([this, id] { openRecord(id); });
 }
 
 void VendorsWindow::refreshSuppliers() {
-    act([this] {
+    handle([this] {
         const QString id = keyOnView();
         writePending();
         fillVendorList();
@@ -118,5 +111,5 @@ void VendorsWindow::refreshSuppliers() {
 }
 
 void VendorsWindow::deleteVendor() {
-    act([this] { deleteRecordOnView(); });
+    handle([this] { deleteRecordOnView(); });
 }

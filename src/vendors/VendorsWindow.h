@@ -43,16 +43,14 @@ public:
 protected:
     void openCursors() override;
     void fillLists() override;
-    void recordShown(bool created) override;
-    void nothingShown() override;
+    // Listed again in the combo, which Refresh Suppliers read just before.
+    void recordRestored() override;
+    // The combo on the vendor on view, the record fields usable only while a vendor is on view.
+    void showStateOnView() override;
 
 private:
     void buildControls();
     void fillVendorList();
-    // Runs a handler's work, then shows the state it left: the combo on the vendor on view,
-    // the record fields usable only while a vendor is on view.
-    void act(const std::function<void()>& work);
-    void showStateOnView();
     bool mayAdd(const QString& id);
 
     QLineEdit* txtVendorId_ = nullptr;

@@ -160,6 +160,51 @@ private slots:
         QCOMPARE(editor.window.windowTitle(), QStringLiteral("Help Edit  ") + helpFile(station));
     }
 
+    // Save writes only what the editor can open again: at most 65000 bytes as written (UTF-8,
+    // CR LF line ends and the closing CR LF).
+    void saveRefusesWhatCouldNotBeOpenedAgain_data() {
+        QTest::addColumn<int>("fileSize");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("65000 bytes") << 65000 << true;
+        QTest::newRow("65001 bytes") << 65001 << false;
+    }
+    void saveRefusesWhatCouldNotBeOpenedAgain() {
+        QFETCH(int, fileSize);
+        QFETCH(bool, saved);
+        // Lines of 40 two-byte letters: each takes 80 bytes and its CR LF 2 more, the text's
+        // last line end included.
+        const QString line(40, QChar(0xE9));
+        QString text;
+        int bytes = 2; // the closing CR LF
+        while (bytes + 82 <= fileSize) {
+            text += line + QLatin1Char('\n');
+            bytes += 82;
+        }
+        text += QString(fileSize - bytes, u'x');
+        QCOMPARE(HelpEditorText::fileSize(text), fileSize);
+
+        Station station;
+        QVERIFY(writeBytes(helpFile(station), "old text\r\n"));
+        Editor editor(station);
+        editor.text()->setPlainText(text);
+        editor.clickSave();
+        if (saved) {
+            QVERIFY(station.prompter().shown().isEmpty());
+            QCOMPARE(fileBytes(helpFile(station)).size(), fileSize);
+            Editor again(station);
+            QCOMPARE(again.text()->toPlainText(), text);
+            return;
+        }
+        QCOMPARE(station.prompter().messages().size(), 1);
+        QVERIFY2(station.prompter().messages().first().startsWith(
+                     QStringLiteral("The help text was not saved: it would take 65001 bytes")),
+                 qPrintable(station.prompter().messages().first()));
+        QCOMPARE(station.prompter().shown().first().buttons, int(Prompter::OkExclamation));
+        QCOMPARE(fileBytes(helpFile(station)), QByteArray("old text\r\n"));
+        QCOMPARE(editor.text()->toPlainText(), text); // kept, to be shortened
+        QVERIFY(!editor.window.windowTitle().contains(QStringLiteral("Saved")));
+    }
+
     void captionAfterSave() {
         Station station;
         QVERIFY(writeBytes(helpFile(station), "x\r\n"));

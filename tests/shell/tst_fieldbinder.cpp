@@ -49,6 +49,7 @@ private slots:
         QCOMPARE(supplier.text(), QStringLiteral("V1"));
         cursor.moveNext();
         QCOMPARE(description.text(), QStringLiteral("Item B2"));
+        QCOMPARE(description.cursorPosition(), 0); // a text wider than the field shows its beginning
         cursor.moveNext();
         QVERIFY(cursor.eof());
         QCOMPARE(description.text(), QString());

@@ -1,5 +1,7 @@
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,6 +71,10 @@ private slots:
         Workstation ws(dir.path(), prompter_);
         registerViewer(ws);
         QWidget window;
+        // The label looks the same in every window, whatever font its window uses.
+        QFont windowFont(QStringLiteral("Courier"));
+        windowFont.setPointSizeF(QApplication::font().pointSizeF() + 4);
+        window.setFont(windowFont);
         auto* layout = new QVBoxLayout(&window);
         auto* label = new HelpLabel(ws, QStringLiteral("** Set Database Lock **"));
         layout->addWidget(label);
@@ -77,7 +83,9 @@ private slots:
 
         QCOMPARE(window.findChild<QLabel*>(QStringLiteral("Help")), label);
         QCOMPARE(label->text(), QStringLiteral("Help"));
-        QVERIFY(label->font().bold());
+        QFont expected = QApplication::font();
+        expected.setBold(true);
+        QCOMPARE(label->font(), expected);
         QCOMPARE(label->cursor().shape(), Qt::PointingHandCursor);
         QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::white));
 
@@ -88,6 +96,49 @@ private slots:
         QCOMPARE(clicked.size(), 1);
         QCOMPARE(handOff(dir), QByteArray("** Set Database Lock **\r\n"));
         QVERIFY(ws.windows().find(QStringLiteral("VORivodUrer")));
+        ws.windows().discardAll();
+    }
+
+    // Without a mouse: F1 anywhere in the window, or Space and Enter on the label, which Tab
+    // reaches like a button.
+    void helpLabelFromTheKeyboard_data() {
+        QTest::addColumn<bool>("onLabel"); // the focus is on the label, else in a field beside it
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("F1 in a field") << false << QKeySequence(QKeySequence::HelpContents) << 1;
+        QTest::newRow("F1 on the label") << true << QKeySequence(QKeySequence::HelpContents) << 1;
+        QTest::newRow("Space") << true << QKeySequence(Qt::Key_Space) << 1;
+        QTest::newRow("Return") << true << QKeySequence(Qt::Key_Return) << 1;
+        QTest::newRow("Enter") << true << QKeySequence(Qt::Key_Enter | Qt::KeypadModifier) << 1;
+        QTest::newRow("Space in a field") << false << QKeySequence(Qt::Key_Space) << 0;
+    }
+    void helpLabelFromTheKeyboard() {
+        QFETCH(bool, onLabel);
+        QFETCH(QKeySequence, keys);
+        QFETCH(int, shown);
+        QTemporaryDir dir;
+        Workstation ws(dir.path(), prompter_);
+        registerViewer(ws);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* field = new QLineEdit(&window);
+        auto* label = new HelpLabel(ws, QStringLiteral("** Vendors **"), &window);
+        layout->addWidget(field);
+        layout->addWidget(label);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(label->focusPolicy() & Qt::TabFocus);
+        field->setFocus(Qt::TabFocusReason);
+        if (onLabel) {
+            QTest::keyClick(field, Qt::Key_Tab);
+            QVERIFY(label->hasFocus());
+        }
+
+        QSignalSpy clicked(label, &HelpLabel::clicked);
+        QTest::keySequence(QApplication::focusWidget(), keys);
+        QCOMPARE(clicked.size(), shown);
+        QCOMPARE(handOff(dir), shown ? QByteArray("** Vendors **\r\n") : QByteArray("<missing>"));
         ws.windows().discardAll();
     }
 };

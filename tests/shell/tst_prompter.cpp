@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -109,6 +110,7 @@ private slots:
         QFETCH(int, icon);
         QString shownTitle;
         QString shownText;
+        Qt::TextFormat shownFormat = Qt::AutoText;
         int shownButtons = 0;
         int shownIcon = -1;
         onModalDialog([&](QWidget* dialog) {
@@ -116,14 +118,18 @@ private slots:
             QVERIFY(box);
             shownTitle = box->windowTitle();
             shownText = box->text();
+            shownFormat = box->textFormat();
             shownButtons = int(box->buttons().size());
             shownIcon = box->icon();
             QTest::keyClick(box, Qt::Key(key));
         });
+        // Data in a message (here lock characters that look like markup) is shown as it is.
+        const QString prompt = QStringLiteral("Record In Use by <i> Please try Later ");
         QtPrompter prompter;
-        QCOMPARE(prompter.message(QStringLiteral("Please close Vendors"), buttons, title), result);
+        QCOMPARE(prompter.message(prompt, buttons, title), result);
         QCOMPARE(shownTitle, title.isEmpty() ? QStringLiteral("Inventory Control") : title);
-        QCOMPARE(shownText, QStringLiteral("Please close Vendors"));
+        QCOMPARE(shownText, prompt);
+        QCOMPARE(shownFormat, Qt::PlainText);
         QCOMPARE(shownButtons, buttonCount);
         QCOMPARE(shownIcon, icon);
     }
@@ -139,34 +145,54 @@ private slots:
                  int(Prompter::YesPressed));
     }
 
+    // The real input box: Cancel and an empty answer are told apart; the prompt is plain text.
     void inputBox_data() {
         QTest::addColumn<bool>("accept");
-        QTest::addColumn<QString>("result");
-        QTest::newRow("typed") << true << "v001";
-        QTest::newRow("cancelled") << false << "";
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("result"); // null: cancelled
+        QTest::newRow("typed") << true << "v001" << u"v001"_s;
+        QTest::newRow("empty answer") << true << "" << u""_s;
+        QTest::newRow("cancelled") << false << "v001" << QString();
     }
     void inputBox() {
         QFETCH(bool, accept);
+        QFETCH(QString, typed);
         QFETCH(QString, result);
         QString shownTitle;
         QString shownDefault;
+        QStringList labels;
         onModalDialog([&](QWidget* dialog) {
             auto* input = qobject_cast<QInputDialog*>(dialog);
             QVERIFY(input);
             shownTitle = input->windowTitle();
             shownDefault = input->textValue();
-            input->setTextValue(QStringLiteral("v001"));
+            for (QLabel* label : input->findChildren<QLabel*>())
+                labels << label->text() + (label->textFormat() == Qt::PlainText ? u" (plain)"_s : u""_s);
+            input->setTextValue(typed);
             if (accept)
                 input->accept();
             else
                 input->reject();
         });
         QtPrompter prompter;
-        QCOMPARE(prompter.input(QStringLiteral("Please Enter Vendor ID to Add or Find."),
-                                QStringLiteral("Vendor ID Add/Find"), QStringLiteral("start")),
-                 result);
+        const std::optional<QString> answer =
+            prompter.askText(QStringLiteral("Please Enter <b>Vendor</b> ID to Add or Find."),
+                             QStringLiteral("Vendor ID Add/Find"), QStringLiteral("start"));
+        QCOMPARE(answer.has_value(), !result.isNull());
+        QCOMPARE(answer.value_or(QString()), result);
         QCOMPARE(shownTitle, QStringLiteral("Vendor ID Add/Find"));
         QCOMPARE(shownDefault, QStringLiteral("start"));
+        QCOMPARE(labels, QStringList{u"Please Enter <b>Vendor</b> ID to Add or Find. (plain)"_s});
+    }
+
+    void scriptedInputTellsCancelFromEmpty() {
+        ScriptedPrompter prompter;
+        prompter.answerInput(QString());
+        prompter.cancelInput();
+        QVERIFY(prompter.askText(u"Lock?"_s, u"Lock"_s) == u""_s);
+        QVERIFY(!prompter.askText(u"Lock?"_s, u"Lock"_s));
+        QVERIFY(!prompter.askText(u"Lock?"_s, u"Lock"_s)); // unscripted
+        QCOMPARE(prompter.shown().size(), 3);
     }
 };
 

@@ -50,6 +50,21 @@ void StockLocksTest::heldItemIsRefusedInEitherDirection() {
     QCOMPARE(a.prompter().messages(), QStringList{QStringLiteral("Record In Use by BB Please try Later ")});
     QCOMPARE(text(wa.get(), "txtStockID"), QStringLiteral("K100"));
     QCOMPARE(shared.locks(), (QStringList{QStringLiteral("K100=AA"), QStringLiteral("K200=BB")}));
+
+    // The stock list marks the item on view, and only it, also after a refused click.
+    wb->show();
+    QVERIFY(QTest::qWaitForWindowExposed(wb.get()));
+    auto* list = control<QListView>(wb.get(), "lstStock");
+    const auto marked = [list] {
+        QStringList lines{list->currentIndex().data().toString()};
+        for (const QModelIndex& index : list->selectionModel()->selectedIndexes())
+            lines << index.data().toString();
+        return lines;
+    };
+    QCOMPARE(marked(), (QStringList{QStringLiteral("K200 | "), QStringLiteral("K200 | ")}));
+    clickStockLine(wb.get(), QStringLiteral("K100 | "));
+    QCOMPARE(b.prompter().messages().size(), 2);
+    QCOMPARE(marked(), (QStringList{QStringLiteral("K200 | "), QStringLiteral("K200 | ")}));
 }
 
 void StockLocksTest::itemOnViewAskedForAgainStaysHeld() {
@@ -195,16 +210,19 @@ void StockLocksTest::lockCharactersAreAskedForWhenMissing() {
     SharedStock shared;
     shared.addStock(QStringLiteral("K100"));
     Station a(shared.path(), stored);
+    a.prompter().answerInput(QStringLiteral("")); // OK with nothing typed is not Cancel
     a.prompter().answerInput(QStringLiteral("ABCD"));
     a.prompter().answerInput(QStringLiteral("XY "));
 
     StockWindowPtr w = openStock(a);
     QVERIFY(w);
-    QCOMPARE(a.prompter().shown().size(), 3);
+    QCOMPARE(a.prompter().shown().size(), 5);
     QCOMPARE(a.prompter().shown().at(0).box, ScriptedPrompter::Shown::Input);
-    QCOMPARE(a.prompter().messages(), QStringList{QStringLiteral("Lock Must be less than 4 characters")});
+    QCOMPARE(a.prompter().messages(), (QStringList{QStringLiteral("Lock Must at least 1 character"),
+                                                   QStringLiteral("Lock Must be less than 4 characters")}));
     QCOMPARE(a.prompter().shown().at(1).title, QStringLiteral("Continue"));
-    QCOMPARE(a.prompter().shown().at(2).defaultText, QStringLiteral("ABCD")); // left for correction
+    QCOMPARE(a.prompter().shown().at(3).title, QStringLiteral("Continue"));
+    QCOMPARE(a.prompter().shown().at(4).defaultText, QStringLiteral("ABCD")); // left for correction
     QCOMPARE(shared.locks(), QStringList{QStringLiteral("K100=XY ")});
     QCOMPARE(Settings::lockCharacters(a.ws()), QStringLiteral("XY "));
 }
@@ -213,7 +231,8 @@ void StockLocksTest::cancellingLockCharactersClosesTheWindow() {
     SharedStock shared;
     shared.addStock(QStringLiteral("K100"));
     Station a(shared.path(), QString());
-    StockWindowPtr w = openStock(a); // the input box is cancelled
+    a.prompter().cancelInput();
+    StockWindowPtr w = openStock(a);
     QVERIFY(!w);
     QVERIFY(a.ws().menu().stockEnabled());
     QCOMPARE(a.prompter().messages(), QStringList());
@@ -223,40 +242,58 @@ void StockLocksTest::cancellingLockCharactersClosesTheWindow() {
 
 void StockLocksTest::itemDeletedElsewhereMeanwhile_data() {
     QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("onViewAfter"); // "" nothing on view, "-" window closed
+    QTest::addColumn<QString>("onViewAfter"); // "-" window closed
     QTest::newRow("Close") << QStringLiteral("cmdClose") << QStringLiteral("-");
-    QTest::newRow("Refresh List") << QStringLiteral("cmdRefreshList") << QString();
+    QTest::newRow("Refresh List: brought back as shown")
+        << QStringLiteral("cmdRefreshList") << QStringLiteral("K100");
     QTest::newRow("Delete") << QStringLiteral("cmdDelete") << QStringLiteral("K200");
 }
 
+// After Clear Database Locks another workstation deletes the item on view.
 void StockLocksTest::itemDeletedElsewhereMeanwhile() {
     QFETCH(QString, button);
     QFETCH(QString, onViewAfter);
     SharedStock shared;
-    shared.addStock(QStringLiteral("K100"));
+    shared.addStock(QStringLiteral("K100"), {}, {}, QStringLiteral("V1"));
     shared.addStock(QStringLiteral("K200"));
+    shared.addVendor(QStringLiteral("V1"), QStringLiteral("North Road Depot"));
     Station a(shared.path(), QStringLiteral("AA"));
     StockWindowPtr w = openStock(a);
     type(w.get(), "txtDescription", QStringLiteral("edited"));
+    type(w.get(), "txtLocation", QStringLiteral("Bay 4"));
+    clearLocks(shared.db(), Schema::stock());
     shared.db().exec(QStringLiteral("DELETE FROM \"Stock\" WHERE \"StockRef\" = 'K100'"));
 
     a.prompter().answerMessage(Prompter::OkPressed); // Delete's question
     click(w.get(), button.toLatin1().constData());
+    const bool refreshed = button == QLatin1String("cmdRefreshList");
     const QStringList expected = button == QLatin1String("cmdDelete")
                                      ? QStringList{QStringLiteral("Do you really want to Delete this Record")}
                                      : QStringList();
     QCOMPARE(a.prompter().messages(), expected);
-    QCOMPARE(shared.stock(QStringLiteral("K100")), QStringLiteral("<none>")); // never brought back
+    if (refreshed) {
+        // Refresh comes back to it: added again with what the window showed, typing included.
+        QCOMPARE(shared.stock(QStringLiteral("K100"), QStringLiteral("Description")),
+                 QStringLiteral("edited"));
+        QCOMPARE(shared.stock(QStringLiteral("K100"), QStringLiteral("Location")), QStringLiteral("Bay 4"));
+        QCOMPARE(shared.stock(QStringLiteral("K100"), QStringLiteral("Supplier")), QStringLiteral("V1"));
+        QCOMPARE(text(w.get(), "txtDescription"), QStringLiteral("edited"));
+        QVERIFY(vendorLabelsShown(w.get()));
+        QCOMPARE(listLines(w.get()),
+                 (QStringList{QStringLiteral("K100 | edited"), QStringLiteral("K200 | ")}));
+        QCOMPARE(control<QListView>(w.get(), "lstStock")->currentIndex().data().toString(),
+                 QStringLiteral("K100 | edited"));
+    } else {
+        QCOMPARE(shared.stock(QStringLiteral("K100")), QStringLiteral("<none>")); // not brought back
+    }
     if (onViewAfter == QLatin1String("-")) {
         QVERIFY(a.ws().menu().stockEnabled());
+        QCOMPARE(shared.locks(), QStringList());
     } else {
         QCOMPARE(w->keyOnView(), onViewAfter);
         QCOMPARE(text(w.get(), "txtStockID"), onViewAfter);
+        QCOMPARE(shared.locks(), QStringList{onViewAfter + QStringLiteral("=AA")});
     }
-    const QStringList held = onViewAfter.isEmpty() || onViewAfter == QLatin1String("-")
-                                 ? QStringList()
-                                 : QStringList{onViewAfter + QStringLiteral("=AA")};
-    QCOMPARE(shared.locks(), held);
 }
 
 void StockLocksTest::closeByTheDesktopReleasesTheLock() {

@@ -3,8 +3,11 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QHelpEvent>
+#include <QToolTip>
 
 #include "StockStations.h"
+#include "shell/ElidedLabel.h"
 #include "shell/HelpTopic.h"
 #include "shell/NoDataNotice.h"
 
@@ -14,13 +17,6 @@ namespace {
 
 QLineEdit* field(QWidget* window, const char* name) {
     return control<QLineEdit>(window, name);
-}
-
-// Shows the window and makes it the active one, so that focus moves as the user's do.
-void showActive(QWidget* window) {
-    window->show();
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
 }
 
 } // namespace
@@ -38,6 +34,7 @@ private slots:
     void subMasterBeforeAnyAddFindGivesOnlyTheId();
     void vendorOfTheItemIsShown();
     void vendorChosenFromTheList();
+    void longDataKeepsTheLayout();
     void listsAreSortedWithoutRegardToCase();
     void idContainingABarIsReachedThroughItsLine();
     void numericCheck_data();
@@ -46,6 +43,8 @@ private slots:
     void refreshListKeepsTheItem();
     void deletingTheOnlyItem();
     void closeSavesEditsAndFreesTheLock();
+    void keyboardOrder();
+    void helpLabelOpensTheTopic_data();
     void helpLabelOpensTheTopic();
 };
 
@@ -146,6 +145,13 @@ void StockWindowTest::captionsAndNotice() {
     QCOMPARE(notice->toPlainText(), QStringLiteral("No data appears to have been entered \n"
                                                    "into the database please enter first \n"
                                                    "record via Add/Find button."));
+    // Shown, it lies over the record fields with its lines centred on them.
+    showActive(w.get());
+    QVERIFY(notice->isVisible());
+    for (const char* name : {"txtQuantity", "txtSupplierID", "txtCostUnitValue"})
+        QVERIFY(notice->geometry().contains(field(w.get(), name)->geometry()));
+    QVERIFY2(offCentre(notice).manhattanLength() <= 3,
+             qPrintable(QStringLiteral("%1, %2").arg(offCentre(notice).x()).arg(offCentre(notice).y())));
 }
 
 void StockWindowTest::emptyTableThenFirstAddFind() {
@@ -299,6 +305,45 @@ void StockWindowTest::vendorChosenFromTheList() {
     QCOMPARE(text(w.get(), "txtSupplierID"), QStringLiteral("V2"));
     QVERIFY(!vendorLabelsShown(w.get()));
     QCOMPARE(a.prompter().shown().size(), 0);
+}
+
+// Long data never moves the window's layout: its size and its fields' sizes stay, long vendor
+// details are cut with their whole text in a tool tip, and a field shows the beginning of a
+// text longer than itself.
+void StockWindowTest::longDataKeepsTheLayout() {
+    SharedStock shared;
+    const QString longId = QStringLiteral("LONGID-ABCDEFGHIJKLMNOPQRS-END");
+    const QString longLine = QStringLiteral("Unit 14 Westbrook Industrial Estate, Long Lane Rd");
+    shared.addStock(QStringLiteral("K1"), QStringLiteral("Bolt"), {}, QStringLiteral("V1"));
+    shared.addStock(longId, QStringLiteral("Bearing"), {}, QStringLiteral("V2"));
+    shared.addVendor(QStringLiteral("V1"), QStringLiteral("North Road Depot"), QStringLiteral("0123"));
+    shared.addVendor(QStringLiteral("V2"), longLine, QStringLiteral("+44 (0)161 496 0000 ext 123456"));
+    Station a(shared.path(), QStringLiteral("AA"));
+    StockWindowPtr w = openStock(a);
+    showActive(w.get());
+    const auto sizes = [&w] {
+        QCoreApplication::processEvents(); // the layout settles
+        QList<QSize> all{w->size()};
+        for (const char* name : {"txtStockID", "txtDescription", "txtLocation", "txtSupplierID", "lstStock"})
+            all << control<QWidget>(w.get(), name)->size();
+        return all;
+    };
+    const QList<QSize> before = sizes();
+
+    emit control<QComboBox>(w.get(), "lstVendors")->activated(1); // the vendor with the long lines
+    auto* line1 = control<ElidedLabel>(w.get(), "lblAddressLine1");
+    QCOMPARE(line1->text(), longLine);
+    QVERIFY2(line1->shownText().endsWith(u'…') && line1->shownText().size() < longLine.size(),
+             qPrintable(line1->shownText()));
+    QCOMPARE(sizes(), before);
+    QHelpEvent tip(QEvent::ToolTip, line1->rect().center(), line1->mapToGlobal(line1->rect().center()));
+    QApplication::sendEvent(line1, &tip);
+    QTRY_COMPARE(QToolTip::text(), longLine);
+
+    addFind(w.get(), longId);
+    QCOMPARE(text(w.get(), "txtStockID"), longId);
+    QCOMPARE(field(w.get(), "txtStockID")->cursorPosition(), 0); // its beginning shows
+    QCOMPARE(sizes(), before);
 }
 
 void StockWindowTest::listsAreSortedWithoutRegardToCase() {
@@ -482,14 +527,47 @@ void StockWindowTest::closeSavesEditsAndFreesTheLock() {
     QCOMPARE(a.prompter().shown().size(), 0);
 }
 
+// The window opens in "Stock ID to Add or Find"; Tab follows the screen: the item's fields row by
+// row (the vendor list after the Supplier field), the find row and Help, then the stock list and
+// its buttons. Disabled controls (the stock ID, Transfer Data) are passed over.
+void StockWindowTest::keyboardOrder() {
+    SharedStock shared;
+    shared.addStock(QStringLiteral("K1"), QStringLiteral("Bolt"));
+    Station a(shared.path(), QStringLiteral("AA"));
+    StockWindowPtr w = openStock(a);
+    showActive(w.get());
+    QCOMPARE(QApplication::focusWidget(), field(w.get(), "txtSearchID"));
+    QCOMPARE(tabOrder(),
+             (QStringList{u"txtSearchID"_s, u"cmdAddFind"_s, u"cmdDelete"_s, u"cmdClose"_s, u"Help"_s,
+                          u"lstStock"_s, u"cmdRefreshList"_s, u"chkSubMaster"_s, u"txtDescription"_s,
+                          u"txtQuantity"_s, u"txtSupplierID"_s, u"lstVendors"_s, u"txtLocation"_s,
+                          u"txtRetailUnitValue"_s, u"txtCostUnitValue"_s}));
+    QCOMPARE(a.prompter().shown().size(), 0);
+}
+
+void StockWindowTest::helpLabelOpensTheTopic_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("click") << "click";
+    QTest::newRow("F1") << "F1";
+    QTest::newRow("Space on the label") << "Space";
+}
+
 void StockWindowTest::helpLabelOpensTheTopic() {
+    QFETCH(QString, how);
     SharedStock shared;
     shared.addStock(QStringLiteral("K1"));
     Station a(shared.path(), QStringLiteral("AA"));
     StockWindowPtr w = openStock(a);
     showActive(w.get());
     auto* help = control<QLabel>(w.get(), "Help");
-    QTest::mouseClick(help, Qt::LeftButton, {}, help->rect().center());
+    if (how == QLatin1String("click")) {
+        QTest::mouseClick(help, Qt::LeftButton, {}, help->rect().center());
+    } else if (how == QLatin1String("F1")) {
+        QTest::keySequence(QApplication::focusWidget(), QKeySequence::HelpContents);
+    } else {
+        help->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(help, Qt::Key_Space);
+    }
     QFile handOff(a.ws().filePath(QLatin1String(HelpTopic::handOffFileName)));
     QVERIFY(handOff.open(QIODevice::ReadOnly));
     QCOMPARE(handOff.readAll(), QByteArray("** Stock Record **\r\n"));

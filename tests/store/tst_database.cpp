@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -77,6 +78,8 @@ private slots:
     void openUpgradesAnOlderVersionOneStepAtATime();
     void createRefusesExistingFileOrMissingFolder_data();
     void createRefusesExistingFileOrMissingFolder();
+    void pathBeginningWithAColonIsAFile_data();
+    void pathBeginningWithAColonIsAFile();
     void openSwitchesBackToRollbackJournal();
     void execBindsValuesAndReportsEngineText();
     void transactionCommitsOrRollsBack();
@@ -258,6 +261,31 @@ void TestDatabase::createRefusesExistingFileOrMissingFolder() {
         QVERIFY2(e.message().contains(QDir::toNativeSeparators(path)), qPrintable(e.message()));
     }
     QCOMPARE(snapshot(dir.path()), before);
+}
+
+void TestDatabase::pathBeginningWithAColonIsAFile_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("colon alone") << ":";
+    QTest::newRow("two colons") << "::data.mdb";
+}
+
+// A stored location that begins with ":" is a file of the current folder: it is created, found
+// and opened there, and never taken for Qt's built-in resources (":" is their root folder).
+void TestDatabase::pathBeginningWithAColonIsAFile() {
+    QFETCH(QString, stored);
+    QTemporaryDir dir;
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(before); });
+
+    const DatabaseLocation location = DatabaseLocation::resolve(QStringLiteral("/elsewhere"), stored);
+    QVERIFY(!Databases::exists(location));
+    Databases::create(location);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{stored});
+    QVERIFY(Databases::exists(location));
+    const auto db = Databases::open(location);
+    db->exec(QStringLiteral("INSERT INTO Stock (StockRef) VALUES (?)"), {u"K1"_s});
+    QCOMPARE(column(db->exec(QStringLiteral("SELECT StockRef FROM Stock"))), QStringList{u"K1"_s});
 }
 
 void TestDatabase::openSwitchesBackToRollbackJournal() {

@@ -24,8 +24,11 @@ private slots:
                                       << "\\\\server\\share\\x.mdb" << false;
         QTest::newRow("from the root") << folder << "/srv/x.mdb"
                                        << "/srv/x.mdb" << false;
+        // A file name like any other, never one of Qt's resources (":" is its resource root).
         QTest::newRow("colon alone") << folder << ":"
-                                     << ":" << false;
+                                     << "./:" << false;
+        QTest::newRow("colon first and second") << folder << "::data.mdb"
+                                                << "./::data.mdb" << false;
         QTest::newRow("empty line") << folder << "" << folder + sep << false;
         QTest::newRow("blanks kept") << folder << " DOZazor.mdb " << folder + sep + u" DOZazor.mdb "_s
                                      << false;

@@ -468,6 +468,21 @@ void TestRecordCursor::updateOfRecordDeletedElsewhereIsNoError() {
     cursor.moveNext();
     QCOMPARE(cursor.value(stockRef), QStringLiteral("K2"));
     QCOMPARE(count(*other, QStringLiteral("Stock")), 1);
+
+    // The last record deleted elsewhere, and another added there, which gets its number: the
+    // edits of the deleted one go nowhere, never into the new one.
+    TempDatabase reused;
+    addRecords(*reused.db(), Schema::stock(), {u"K1"_s, u"K2"_s});
+    const auto elsewhere = reused.openAnother();
+    RecordCursor onK2(reused.db(), Schema::stock());
+    onK2.setIndex(stockRef);
+    QVERIFY(onK2.seek(QStringLiteral("K2")));
+    elsewhere->exec(QStringLiteral("DELETE FROM Stock WHERE StockRef = 'K2'"));
+    addRecords(*elsewhere, Schema::stock(), {u"K9"_s});
+    QCOMPARE(storedStock(*elsewhere, QStringLiteral("K9"), QStringLiteral("RecordNo")), QStringLiteral("2"));
+    onK2.setValue(description, QStringLiteral("edit of K2"));
+    onK2.flush();
+    QCOMPARE(storedStock(*elsewhere, QStringLiteral("K9"), description), QString());
 }
 
 void TestRecordCursor::walkOverSeveralPages() {

@@ -8,6 +8,7 @@
 #include "support/TempDatabase.h"
 
 using Outcome = RecordLookup::Outcome;
+Q_DECLARE_METATYPE(RecordLookup::Outcome)
 using Scan = RecordLookup::Scan;
 
 namespace {
@@ -143,17 +144,55 @@ private slots:
         QCOMPARE(s.locks(), (QStringList{QStringLiteral("K1=AA"), QStringLiteral("K2=ZZ")}));
     }
 
-    void recordOnViewDeletedElsewhereIsGoneNotCreatedAgain() {
+    // All locks cleared, another workstation deletes the record on view; reading the lists afresh,
+    // the window reopens it.
+    void recordOnViewDeletedElsewhere_data() {
+        QTest::addColumn<bool>("restore");    // RecordLookup::Deleted::Restore, else Leave
+        QTest::addColumn<bool>("addedAgain"); // the other workstation added the key again, held
+        QTest::addColumn<Outcome>("outcome");
+        QTest::newRow("left gone") << false << false << Outcome::Gone;
+        QTest::newRow("restored as shown") << true << false << Outcome::Restored;
+        QTest::newRow("added again elsewhere: refused") << true << true << Outcome::Held;
+    }
+    void recordOnViewDeletedElsewhere() {
+        QFETCH(bool, restore);
+        QFETCH(bool, addedAgain);
+        QFETCH(Outcome, outcome);
         TwoStations s;
         s.addStock(QStringLiteral("K1"));
+        s.data.db()->exec(QStringLiteral("UPDATE Stock SET Location = ?, StockQuantity = ?, Supplier = ?"),
+                          {QStringLiteral("Bay 4"), 12.5, QStringLiteral("V1")});
         RecordLookup a = s.lookup(s.a, "AA");
         QCOMPARE(a.open(QStringLiteral("K1")).outcome, Outcome::Taken);
+        a.cursor().setValue(QStringLiteral("Description"), QStringLiteral("typed on K1"));
+        clearLocks(*s.data.db(), Schema::stock());
         s.b->exec(QStringLiteral("DELETE FROM Stock WHERE StockRef = ?"), {QStringLiteral("K1")});
+        if (addedAgain)
+            s.addStock(QStringLiteral("k1"), QStringLiteral("BB"));
 
-        QCOMPARE(a.reopen(QStringLiteral("K1")).outcome, Outcome::Gone);
-        QVERIFY(!a.hasRecordOnView());
-        QCOMPARE(s.column(QStringLiteral("K1"), "Lock"), QStringLiteral("<none>"));
-        a.close(); // nothing left to write to: no error
+        const RecordLookup::Result result = a.reopen(
+            QStringLiteral("K1"), restore ? RecordLookup::Deleted::Restore : RecordLookup::Deleted::Leave);
+        QCOMPARE(result.outcome, outcome);
+        if (outcome == Outcome::Gone) {
+            QVERIFY(!a.hasRecordOnView());
+            QCOMPARE(s.column(QStringLiteral("K1"), "Lock"), QStringLiteral("<none>"));
+        } else if (outcome == Outcome::Held) {
+            // B's record is not added a second time, nor taken from B.
+            QCOMPARE(result.holder, QStringLiteral("BB"));
+            QCOMPARE(s.locks(), QStringList{QStringLiteral("k1=BB")});
+        } else {
+            // Back with every value the window showed, the typed one included, and held.
+            QCOMPARE(a.keyOnView(), QStringLiteral("K1"));
+            QCOMPARE(s.locks(), QStringList{QStringLiteral("K1=AA")});
+            QCOMPARE(s.column(QStringLiteral("K1"), "Description"), QStringLiteral("typed on K1"));
+            QCOMPARE(s.column(QStringLiteral("K1"), "Location"), QStringLiteral("Bay 4"));
+            QCOMPARE(s.column(QStringLiteral("K1"), "StockQuantity").toDouble(), 12.5);
+            QCOMPARE(s.column(QStringLiteral("K1"), "Supplier"), QStringLiteral("V1"));
+            RecordLookup b = s.lookup(s.b, "BB");
+            QCOMPARE(b.open(QStringLiteral("K1")).outcome, Outcome::Held);
+        }
+        a.close(); // nothing is left held by A
+        QVERIFY(!s.locks().contains(QStringLiteral("K1=AA")));
     }
 
     void closeSavesAndReleasesOnlyThisWorkstationsLock() {

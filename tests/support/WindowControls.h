@@ -2,8 +2,14 @@
 
 // Finding and driving a window's controls by their names.
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
 #include <QWidget>
 
 template <typename T> T* control(QWidget* window, const char* name) {
@@ -19,4 +25,39 @@ inline QString text(QWidget* window, const char* name) {
 
 inline void click(QWidget* window, const char* name) {
     control<QPushButton>(window, name)->click();
+}
+
+// Shows the window and makes it the active one, so that focus and keys go as the user's do.
+inline void showActive(QWidget* window) {
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+// The names of the controls the focus goes through when the user presses Tab, starting with the
+// control that has the focus (the window must be the active one), until the focus comes back to
+// it. A control without a name shows as "?".
+inline QStringList tabOrder() {
+    QWidget* first = QApplication::focusWidget();
+    QStringList names;
+    for (QWidget* now = first; now && names.size() < 50;) {
+        names << (now->objectName().isEmpty() ? QStringLiteral("?") : now->objectName());
+        QTest::keyClick(now, Qt::Key_Tab);
+        now = QApplication::focusWidget();
+        if (now == first)
+            break;
+    }
+    return names;
+}
+
+// How far the lines of a text edit stand from being centred in it, across and down, in pixels
+// (0, 0 when centred).
+inline QPointF offCentre(const QTextEdit* edit) {
+    QRectF lines;
+    for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i)
+            lines |= layout->lineAt(i).naturalTextRect().translated(layout->position());
+    }
+    return lines.center() - QRectF(edit->viewport()->rect()).center();
 }

@@ -35,6 +35,7 @@ private slots:
         QCOMPARE(window.findChild<QPushButton*>(QStringLiteral("cmdDefaultDOZazor"))->text(),
                  QStringLiteral("Default"));
         QVERIFY(pathLabel(window));
+        QCOMPARE(pathLabel(window)->textFormat(), Qt::PlainText); // a stored path is shown as it is
         QCOMPARE(window.findChild<QLabel*>(QStringLiteral("Help"))->text(), QStringLiteral("Help"));
         QVERIFY(!(window.windowFlags() & Qt::WindowMinMaxButtonsHint));
     }

@@ -97,6 +97,23 @@ private slots:
         QVERIFY(window.isEnabled());
     }
 
+    // Return in the field presses "Change", the window's default button.
+    void returnInTheFieldPressesChange() {
+        Station station;
+        LockCharactersWindow window(station.ws());
+        window.load();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* field = window.findChild<QLineEdit*>(QStringLiteral("txtLock"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(station.prompter().messages(),
+                 QStringList{QStringLiteral("Lock Must at least 1 character")});
+        QTest::keyClicks(field, QStringLiteral("AB"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(fileBytes(lockFile(station)), QByteArray("AB\r\n"));
+        QCOMPARE(station.prompter().shown().size(), 1);
+    }
+
     void writeFailureIsReported() {
         Station station;
         LockCharactersWindow window(station.ws());

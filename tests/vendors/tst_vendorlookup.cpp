@@ -213,9 +213,9 @@ void VendorLookupTest::idLongerThanTheFieldShows_data() {
                                     << QStringLiteral("ABCDEFGHIJ");
     QTest::newRow("eleven characters") << QString() << QStringLiteral("abcdefghijk") << QString();
     QTest::newRow("a name typed for an ID") << QString() << QStringLiteral("North Road Depot") << QString();
-    QTest::newRow("long ID stored before")
-        << QStringLiteral("LONGVENDOR0042") << QStringLiteral("longvendor0042")
-        << QStringLiteral("LONGVENDOR0042");
+    QTest::newRow("long ID stored before") << QStringLiteral("VENDOR-ABCDEFGHIJKLMNOPQRS-END")
+                                           << QStringLiteral("vendor-abcdefghijklmnopqrs-end")
+                                           << QStringLiteral("VENDOR-ABCDEFGHIJKLMNOPQRS-END");
 }
 
 void VendorLookupTest::idLongerThanTheFieldShows() {
@@ -240,7 +240,8 @@ void VendorLookupTest::idLongerThanTheFieldShows() {
         QCOMPARE(shared.locks(), QStringList{QStringLiteral("V1=AA")});
     } else {
         QCOMPARE(a.prompter().messages(), QStringList());
-        QCOMPARE(text(w.get(), "txtVendorId"), onView); // shown whole
+        QCOMPARE(text(w.get(), "txtVendorId"), onView); // shown whole, from its beginning
+        QCOMPARE(control<QLineEdit>(w.get(), "txtVendorId")->cursorPosition(), 0);
         QCOMPARE(shared.locks(), QStringList{onView + QStringLiteral("=AA")});
     }
 }

@@ -24,12 +24,14 @@ private slots:
     void deleteMovesToTheFirstFreeVendorInIdOrder();
     void deletingTheLastVendor();
     void refreshKeepsTheVendorAndSavesItsEdits();
-    void refreshDoesNotBringBackAVendorDeletedElsewhere_data();
-    void refreshDoesNotBringBackAVendorDeletedElsewhere();
+    void refreshBringsBackAVendorDeletedElsewhere_data();
+    void refreshBringsBackAVendorDeletedElsewhere();
     void closeWithNoVendorOnView();
     void closeSavesEditsAndReleases_data();
     void closeSavesEditsAndReleases();
     void closeReleasesOnlyItsOwnLock();
+    void keyboardOrder();
+    void helpOpensTheVendorsTopic_data();
     void helpOpensTheVendorsTopic();
     void engineFailureIsShownOnce();
 };
@@ -190,6 +192,15 @@ void VendorsWindowTest::emptyTableAtLoad() {
     QCOMPARE(text(w.get(), "txtVendorId"), QString());
     QVERIFY(!w->hasRecordOnView());
     QVERIFY(!a.ws().menu().vendorsEnabled());
+
+    // The notice covers the rows from Address Line 1 to Fax, its lines centred on them.
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    auto* notice = control<NoDataNotice>(w.get(), "txtNoRecordsEntered");
+    for (const char* name : {"txtAddressLine1", "txtFax"})
+        QVERIFY(notice->geometry().contains(control<QLineEdit>(w.get(), name)->geometry()));
+    QVERIFY2(offCentre(notice).manhattanLength() <= 3,
+             qPrintable(QStringLiteral("%1, %2").arg(offCentre(notice).x()).arg(offCentre(notice).y())));
 }
 
 void VendorsWindowTest::allInUseAtLoad() {
@@ -314,13 +325,16 @@ void VendorsWindowTest::refreshKeepsTheVendorAndSavesItsEdits() {
     QCOMPARE(shared.locks(), QStringList{QStringLiteral("V1=AA")});
 }
 
-void VendorsWindowTest::refreshDoesNotBringBackAVendorDeletedElsewhere_data() {
+void VendorsWindowTest::refreshBringsBackAVendorDeletedElsewhere_data() {
     QTest::addColumn<bool>("othersLeft");
     QTest::newRow("other vendors left") << true;
     QTest::newRow("table now empty") << false;
 }
 
-void VendorsWindowTest::refreshDoesNotBringBackAVendorDeletedElsewhere() {
+// After Clear Database Locks another workstation deletes the vendor on view: Refresh Suppliers
+// comes back to it through the lookup, which adds it again as the window showed it, typing
+// included, held by this workstation.
+void VendorsWindowTest::refreshBringsBackAVendorDeletedElsewhere() {
     QFETCH(bool, othersLeft);
     SharedVendors shared;
     shared.addVendor(QStringLiteral("V1"), QStringLiteral("North Road Depot"));
@@ -329,22 +343,28 @@ void VendorsWindowTest::refreshDoesNotBringBackAVendorDeletedElsewhere() {
     Station a(shared.path(), QStringLiteral("AA"));
     VendorsWindowPtr w = openVendors(a);
     type(w.get(), "txtTelephone", QStringLiteral("555"));
+    clearLocks(shared.db(), Schema::supplier());
     shared.removeVendor(QStringLiteral("V1"));
 
     click(w.get(), "cmdRefreshVendors");
     QCOMPARE(a.prompter().messages(), QStringList());
-    QCOMPARE(shared.vendor(QStringLiteral("V1")), QStringLiteral("<none>"));
-    QVERIFY(!w->hasRecordOnView());
-    QCOMPARE(text(w.get(), "txtVendorId"), QString());
-    QVERIFY(!control<QLineEdit>(w.get(), "txtTelephone")->isEnabled());
-    QCOMPARE(shared.locks(), QStringList());
-    QCOMPARE(control<NoDataNotice>(w.get(), "txtNoRecordsEntered")->isHidden(), othersLeft);
+    QCOMPARE(shared.details(QStringLiteral("V1")), QStringLiteral("North Road Depot/////555/"));
+    QCOMPARE(shared.locks(), QStringList{QStringLiteral("V1=AA")});
+    QCOMPARE(text(w.get(), "txtVendorId"), QStringLiteral("V1"));
+    QCOMPARE(text(w.get(), "txtTelephone"), QStringLiteral("555"));
+    QVERIFY(control<QLineEdit>(w.get(), "txtTelephone")->isEnabled());
+    QVERIFY(control<NoDataNotice>(w.get(), "txtNoRecordsEntered")->isHidden());
+    QStringList entries{QStringLiteral("North Road Depot | V1")};
+    if (othersLeft)
+        entries.prepend(QStringLiteral("Harbour Supplies | V2"));
+    QCOMPARE(comboEntries(w.get()), entries);
+    QCOMPARE(vendorCombo(w.get())->currentText(), QStringLiteral("North Road Depot | V1"));
 
-    if (othersLeft) {
-        chooseEntry(w.get(), QStringLiteral("Harbour Supplies | V2"));
-        QCOMPARE(text(w.get(), "txtVendorId"), QStringLiteral("V2"));
-        QCOMPARE(shared.locks(), QStringList{QStringLiteral("V2=AA")});
-    }
+    // A vendor like any other: what is typed now is saved on Close.
+    type(w.get(), "txtFax", QStringLiteral("556"));
+    click(w.get(), "cmdClose");
+    QCOMPARE(shared.vendor(QStringLiteral("V1"), QStringLiteral("Fax")), QStringLiteral("556"));
+    QCOMPARE(shared.locks(), QStringList());
 }
 
 void VendorsWindowTest::closeWithNoVendorOnView() {
@@ -407,17 +427,46 @@ void VendorsWindowTest::closeReleasesOnlyItsOwnLock() {
     QCOMPARE(a.prompter().shown().size(), 0);
 }
 
-void VendorsWindowTest::helpOpensTheVendorsTopic() {
+// The window opens in the vendor list; Tab follows the screen, top to bottom and left to right,
+// passing over the disabled vendor ID and Transfer Data.
+void VendorsWindowTest::keyboardOrder() {
     SharedVendors shared;
     shared.addVendor(QStringLiteral("V1"));
     Station a(shared.path(), QStringLiteral("AA"));
     VendorsWindowPtr w = openVendors(a);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    showActive(w.get());
+    QCOMPARE(QApplication::focusWidget(), vendorCombo(w.get()));
+    QCOMPARE(tabOrder(),
+             (QStringList{QStringLiteral("lstVendors"), QStringLiteral("cmdRefreshVendors"),
+                          QStringLiteral("txtAddressLine1"), QStringLiteral("txtAddressLine2"),
+                          QStringLiteral("txtAddressLine3"), QStringLiteral("txtAddressLine4"),
+                          QStringLiteral("txtAddressLine5"), QStringLiteral("txtTelephone"),
+                          QStringLiteral("txtFax"), QStringLiteral("cmdAddFind"), QStringLiteral("cmdDelete"),
+                          QStringLiteral("cmdClose"), QStringLiteral("Help")}));
+}
+
+void VendorsWindowTest::helpOpensTheVendorsTopic_data() {
+    QTest::addColumn<bool>("byKey"); // F1, else a click
+    QTest::newRow("click") << false;
+    QTest::newRow("F1") << true;
+}
+
+void VendorsWindowTest::helpOpensTheVendorsTopic() {
+    QFETCH(bool, byKey);
+    SharedVendors shared;
+    shared.addVendor(QStringLiteral("V1"));
+    Station a(shared.path(), QStringLiteral("AA"));
+    VendorsWindowPtr w = openVendors(a);
+    showActive(w.get());
 
     auto* help = control<HelpLabel>(w.get(), "Help");
     QCOMPARE(help->marker(), QStringLiteral("** Vendors **"));
-    QTest::mouseClick(help, Qt::LeftButton);
+    if (byKey) {
+        control<QLineEdit>(w.get(), "txtFax")->setFocus();
+        QTest::keySequence(QApplication::focusWidget(), QKeySequence::HelpContents);
+    } else {
+        QTest::mouseClick(help, Qt::LeftButton);
+    }
     QCOMPARE(TextFile::readFirstLine(a.file(QLatin1String(HelpTopic::handOffFileName))),
              QStringLiteral("** Vendors **"));
 }
