@@ -123,13 +123,6 @@ inline QStringList listLines(QWidget* window, const char* name) {
     return lines;
 }
 
-// Shows the window and makes it the active one, so that clicks and focus act as the user's do.
-inline void showActive(QWidget* window) {
-    window->show();
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
-}
-
 // Clicks the line of list `name` that shows `line`, as the user does (the window is shown).
 inline void clickLine(QWidget* window, const char* name, const QString& line) {
     auto* view = control<QListView>(window, name);
