@@ -6,14 +6,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 
 #include "shell/FieldBinder.h"
-#include "shell/KeyedListModel.h"
 #include "shell/NumericCheck.h"
+#include "shell/PagedListModel.h"
 #include "shell/Prompter.h"
+#include "shell/UniformListView.h"
 #include "shell/Workstation.h"
-#include "store/ListEntries.h"
+#include "store/ListPages.h"
 #include "store/RecordCursor.h"
 
 namespace {
@@ -65,14 +65,12 @@ void StockRecordWindow::openCursors() {
 
 void StockRecordWindow::fillLists() {
     fillStockList();
-    vendorModel_->fill(
-        [this](const ListEntries::Visitor& visit) { ListEntries::readVendors(database(), visit); });
+    vendorModel_->show(ListPages::vendors(databaseHandle()));
     lstVendors_->setCurrentIndex(-1);
 }
 
 void StockRecordWindow::fillStockList() {
-    stockModel_->fill(
-        [this](const ListEntries::Visitor& visit) { ListEntries::readStock(database(), true, visit); });
+    stockModel_->show(ListPages::stock(databaseHandle(), true));
 }
 
 void StockRecordWindow::recordShown(bool created) {
@@ -101,10 +99,8 @@ void StockRecordWindow::recordRestored() {
 
 // Adds the line of the item on view to the stock list.
 void StockRecordWindow::listItemOnView() {
-    const QString stockRef = mainCursor().value(QStringLiteral("StockRef"));
-    stockModel_->addEntry(
-        {ListEntries::stockEntry(stockRef, mainCursor().value(QStringLiteral("Description")), true),
-         stockRef});
+    stockModel_->addEntry(mainCursor().value(QStringLiteral("StockRef")),
+                          mainCursor().value(QStringLiteral("Description")));
 }
 
 void StockRecordWindow::nothingShown() {
@@ -187,7 +183,11 @@ void StockRecordWindow::refreshList() {
 }
 
 void StockRecordWindow::deleteItem() {
-    handle([this] { deleteRecordOnView(); });
+    handle([this] {
+        // The entry of a deleted item stays listed until Refresh List.
+        stockModel_->keep(keyOnView());
+        deleteRecordOnView();
+    });
 }
 
 bool StockRecordWindow::eventFilter(QObject* watched, QEvent* event) {

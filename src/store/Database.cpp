@@ -254,6 +254,25 @@ void Database::transaction(const std::function<void()>& work) {
     transactionDepth_ = 0;
 }
 
+void Database::reading(const std::function<void()>& work) {
+    if (transactionDepth_ > 0) {
+        work();
+        return;
+    }
+    exec(engine_->beginReadStatement());
+    transactionDepth_ = 1;
+    try {
+        work();
+        transactionDepth_ = 0;
+        exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        transactionDepth_ = 0;
+        QSqlQuery rollback(db_);
+        rollback.exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+}
+
 void Database::readRows(const QString& sql, const QVariantList& values, const Engine::RowVisitor& visit) {
     engine_->readRows(db_, sql, values, visit, location_);
 }

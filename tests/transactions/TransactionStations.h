@@ -125,7 +125,7 @@ inline QStringList listLines(QWidget* window, const char* name) {
 
 // Clicks the line of list `name` that shows `line`, as the user does (the window is shown).
 inline void clickLine(QWidget* window, const char* name, const QString& line) {
-    auto* view = control<QListView>(window, name);
+    auto* view = control<QAbstractItemView>(window, name);
     const QModelIndexList found =
         view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, line, 1, Qt::MatchExactly);
     if (found.isEmpty())

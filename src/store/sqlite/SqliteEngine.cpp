@@ -32,7 +32,7 @@ void removeDatabaseFile(const QString& path) {
 }
 
 // The key collation, on the texts as the file stores them (UTF-8).
-int compareKeys(void*, int leftBytes, const void* left, int rightBytes, const void* right) {
+int compareStoredKeys(void*, int leftBytes, const void* left, int rightBytes, const void* right) {
     return KeyCollation::compare(QByteArrayView(static_cast<const char*>(left), leftBytes),
                                  QByteArrayView(static_cast<const char*>(right), rightBytes));
 }
@@ -166,8 +166,8 @@ void SqliteEngine::prepareOpened(QSqlDatabase& db, const DatabaseLocation& locat
     // Extended codes tell a refused duplicate key from other broken constraints.
     sqlite3_extended_result_codes(handle, 1);
     sqlite3_busy_timeout(handle, busyTimeoutMs);
-    if (sqlite3_create_collation_v2(handle, collationName, SQLITE_UTF8, nullptr, &compareKeys, nullptr) !=
-        SQLITE_OK)
+    if (sqlite3_create_collation_v2(handle, collationName, SQLITE_UTF8, nullptr, &compareStoredKeys,
+                                    nullptr) != SQLITE_OK)
         throw StoreError(Kind::Engine,
                          QStringLiteral("The database %1 cannot be used: %2")
                              .arg(location.shown(), QString::fromUtf8(sqlite3_errmsg(handle))),
@@ -292,6 +292,15 @@ QString SqliteEngine::beginWriteStatement() const {
     // Takes the write lock at once (waiting while another workstation writes), so a
     // transaction never fails half-way because a reader became a writer.
     return QStringLiteral("BEGIN IMMEDIATE");
+}
+
+QString SqliteEngine::ignoringCase(const QString& expression) const {
+    return expression + QLatin1String(" COLLATE ") + QLatin1String(collationName);
+}
+
+int SqliteEngine::compareKeys(QStringView left, QStringView right) const {
+    // The key collation gives exactly the order of Qt's case-insensitive comparison.
+    return left.compare(right, Qt::CaseInsensitive);
 }
 
 void SqliteEngine::readRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values,

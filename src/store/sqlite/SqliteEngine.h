@@ -31,6 +31,8 @@ public:
     QStringList schemaStatements() const override;
     QStringList upgradeStatements(int fromVersion) const override;
     QString beginWriteStatement() const override;
+    QString ignoringCase(const QString& expression) const override;
+    int compareKeys(QStringView left, QStringView right) const override;
     void readRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
                   const RowVisitor& visit, const DatabaseLocation& location) const override;
     StoreError translate(const QSqlError& error, const DatabaseLocation& location) const override;
