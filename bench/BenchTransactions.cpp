@@ -207,12 +207,18 @@ Figure ledgerFigure(BenchContext& ctx, RecordWindow& window, const BigLedger& bi
     figure.showP99 = true;
     // The shell reads the same rows and columns by their record numbers: it has no reading of
     // the key collation, so it cannot use the "StockID" index.
-    figure.shell = timeShell(big.database,
-                             QStringLiteral("SELECT Date, Comment, QuantityReceived FROM StockTransactions "
-                                            "WHERE RecordNo BETWEEN %1 AND %2;")
-                                 .arg(big.firstRecordNo)
-                                 .arg(big.lastRecordNo),
-                             ledgerOpens);
+    const QString sql = QStringLiteral("SELECT Date, Comment, QuantityReceived FROM StockTransactions "
+                                       "WHERE RecordNo BETWEEN %1 AND %2;")
+                            .arg(big.firstRecordNo)
+                            .arg(big.lastRecordNo);
+    QList<Sample> shell;
+    for (int run = 0; run < 21; ++run) {
+        if (const std::optional<Sample> sample = shellRun(big.database, sql))
+            shell.append(*sample);
+    }
+    if (!shell.isEmpty())
+        figure.yardstick = summarize(shell);
+    figure.yardstickName = QStringLiteral("sqlite3 shell (not by turns)");
     figure.goal = QStringLiteral("< 10 ms median");
     figure.met = wrong == 0 && figure.ours.medianMs < ledgerGoalMs;
 
@@ -284,9 +290,10 @@ void benchTransactions(BenchContext& ctx) {
         return;
     BenchStation station(QDir(ctx.folder).filePath(QStringLiteral("transactions_station")), big->database,
                          QStringLiteral("BT"));
-    ctx.add(stockWindowOpenFigure(ctx, QStringLiteral("transactions_window_open_100k"), station,
-                                  &openTransactionsWindow, big->database, openRuns));
-    std::unique_ptr<RecordWindow> window = station.openFromStockMenu(&openTransactionsWindow);
+    ctx.add(windowOpenFigure(ctx, QStringLiteral("transactions_window_open_100k"),
+                             {&station, &openTransactionsWindow, false, "lstStock", ctx.counts.items},
+                             big->database, stockListsSql(), openRuns));
+    std::unique_ptr<RecordWindow> window = station.open(&openTransactionsWindow);
     if (!window) {
         ctx.notes.append(QStringLiteral("transactions: the window did not open"));
         return;

@@ -301,12 +301,26 @@ int PagedListModel::locate(const Entry& entry, bool replace) {
         found.prepend(entry); // gone already: listed all the same, as the window asked
     else if (replace)
         found.first() = entry;
-    int actual = gap.size();
+    Gap within = gap;
+    if (replace) {
+        // A line the window adds is one more than the gap was counted with: its row comes in at
+        // its place.
+        const int at = gap.start + std::min(offset, gap.size());
+        beginInsertRows({}, at, at);
+        for (Block& block : blocks_) {
+            if (block.start >= gap.end)
+                ++block.start;
+        }
+        ++rows_;
+        endInsertRows();
+        ++within.end;
+    }
+    int actual = within.size();
     if (found.size() <= pageRows)
         actual = offset + int(found.size());
-    else if (gap.size() <= offset + pageRows)
+    else if (actual <= offset + pageRows)
         actual = pages_->countBetween(gap.from(), gap.to()) + (listed ? 0 : 1);
-    resizeGap(gap, actual, true);
+    resizeGap(within, actual, true);
     found.resize(std::min(int(found.size()), pageRows));
     place(gap.start + offset, found);
     return gap.start + offset;

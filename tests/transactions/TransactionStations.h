@@ -134,6 +134,13 @@ inline void clickLine(QWidget* window, const char* name, const QString& line) {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(found.first()).center());
 }
 
+// The line of list `name` marked as the one on view; empty when none is.
+inline QString markedLine(QWidget* window, const char* name) {
+    const QModelIndexList marked =
+        control<QAbstractItemView>(window, name)->selectionModel()->selectedIndexes();
+    return marked.isEmpty() ? QString() : marked.first().data().toString();
+}
+
 // Picks the vendor combo entry that shows `entry`, as the user does.
 inline void chooseVendor(QWidget* window, const QString& entry) {
     auto* combo = control<QComboBox>(window, "lstVendors");
