@@ -179,12 +179,15 @@ void SqliteEngine::prepareOpened(QSqlDatabase& db, const DatabaseLocation& locat
 void SqliteEngine::prepareShared(QSqlDatabase& db, const DatabaseLocation& location) const {
     // A rollback journal: the write-ahead log needs shared memory, which a network share
     // between workstations does not give. A file switched to the log elsewhere is switched back.
+    // A large transaction (a repair) leaves no large journal behind.
+    firstValue(db, QStringLiteral("PRAGMA journal_size_limit=%1").arg(journalSizeLimit), *this, location);
+    const QLatin1String wanted(journalMode);
     const QString mode = firstValue(db, QStringLiteral("PRAGMA journal_mode"), *this, location).toString();
-    if (mode.compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0)
+    if (mode.compare(wanted, Qt::CaseInsensitive) == 0)
         return;
     const QString now =
-        firstValue(db, QStringLiteral("PRAGMA journal_mode=DELETE"), *this, location).toString();
-    if (now.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+        firstValue(db, QStringLiteral("PRAGMA journal_mode=") + wanted, *this, location).toString();
+    if (now.compare(wanted, Qt::CaseInsensitive) != 0)
         throw StoreError(
             Kind::Engine,
             QStringLiteral("The database %1 keeps a journal of the kind \"%2\" and could not be switched "
@@ -213,8 +216,11 @@ DatabaseLocation SqliteEngine::creationTarget(const DatabaseLocation& location) 
 }
 
 void SqliteEngine::completeCreation(const DatabaseLocation& target, const DatabaseLocation& location) const {
-    if (QFile::rename(target.text(), location.text()))
+    if (QFile::rename(target.text(), location.text())) {
+        // The journal kept by the building connection, closed now, holds nothing.
+        QFile::remove(target.text() + QLatin1String("-journal"));
         return;
+    }
     removeDatabaseFile(target.text());
     const QString why = QFileInfo::exists(location.text())
                             ? QStringLiteral("a file of that name appeared meanwhile")
