@@ -9,6 +9,7 @@ PagedListModel::~PagedListModel() = default;
 
 void PagedListModel::show(ListPages pages) {
     beginResetModel();
+    // The lines held go first: never two lists at once.
     blocks_.clear();
     blocks_.shrink_to_fit();
     pages_.reset();
@@ -30,16 +31,6 @@ void PagedListModel::show(ListPages pages) {
         endResetModel();
         throw;
     }
-    endResetModel();
-}
-
-void PagedListModel::clear() {
-    beginResetModel();
-    blocks_.clear();
-    blocks_.shrink_to_fit();
-    pages_.reset();
-    rows_ = 0;
-    reshapeRows_.clear();
     endResetModel();
 }
 

@@ -36,8 +36,6 @@ public:
     // Shows the list of `pages` afresh: its count now, its entries as they come into view. The
     // lines held before are let go first. Throws StoreError; the list is then empty.
     void show(ListPages pages);
-    // No list: no lines.
-    void clear();
 
     // The key of the line at `row`; empty when there is none or it cannot be read.
     QString key(int row) const;

@@ -30,6 +30,7 @@ void UniformListView::setModel(QAbstractItemModel* model) {
 
 void UniformListView::reset() {
     QAbstractItemView::reset();
+    lineHeight_ = 0;
     updateGeometries();
     viewport()->update();
 }
@@ -38,7 +39,8 @@ int UniformListView::rows() const {
     return model() ? model()->rowCount(rootIndex()) : 0;
 }
 
-// The height of one line of text as the style draws a list line; every line has it.
+// The height of one line of text as the style draws a list line, or as the delegate draws the
+// first line when it asks for more (a combo's popup); every line has it.
 int UniformListView::lineHeight() const {
     if (lineHeight_ == 0) {
         QStyleOptionViewItem option;
@@ -47,6 +49,12 @@ int UniformListView::lineHeight() const {
         option.text = QStringLiteral("Xy");
         const QSize size = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this);
         lineHeight_ = std::max(size.height(), fontMetrics().height());
+        if (rows() > 0) {
+            const QModelIndex first = model()->index(0, 0, rootIndex());
+            QStyleOptionViewItem itemOption;
+            initViewItemOption(&itemOption);
+            lineHeight_ = std::max(lineHeight_, itemDelegateForIndex(first)->sizeHint(itemOption, first).height());
+        }
     }
     return lineHeight_;
 }
