@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <memory>
+
+#include "shell/Progress.h"
 
 class QWidget;
 
@@ -35,9 +38,13 @@ public:
     // A modal input box; returns the typed text, or "" when cancelled.
     virtual QString input(const QString& prompt, const QString& title, const QString& defaultText = {}) = 0;
     // The Open and Save file dialogs. `filter` is in Qt's form ("DOZazor.mdb (DOZazor.mdb)").
-    // Returns the full path chosen, or "" when cancelled.
+    // Returns the full path chosen, or "" when cancelled. The Save dialog does not ask before
+    // an existing file is chosen: the caller replaces it.
     virtual QString openFile(const QString& title, const QString& startPath, const QString& filter) = 0;
     virtual QString saveFile(const QString& title, const QString& startPath, const QString& filter) = 0;
+    // The progress of a long task that the user may stop: `label` says what is done, the units
+    // done so far show below it.
+    virtual std::unique_ptr<Progress> progress(const QString& title, const QString& label) = 0;
 
     // The window dialogs are centred on when no window of the program is active; may be null.
     void setParentWidget(QWidget* parent) { parent_ = parent; }

@@ -2,11 +2,13 @@
 
 #include "shell/Prompter.h"
 
-// The Prompter of the running program: QMessageBox, QInputDialog and QFileDialog, all modal.
+// The Prompter of the running program: QMessageBox, QInputDialog, QFileDialog and
+// QProgressDialog (ProgressWindow), all modal.
 class QtPrompter : public Prompter {
 public:
     int message(const QString& prompt, int buttons = Ok, const QString& title = {}) override;
     QString input(const QString& prompt, const QString& title, const QString& defaultText = {}) override;
     QString openFile(const QString& title, const QString& startPath, const QString& filter) override;
     QString saveFile(const QString& title, const QString& startPath, const QString& filter) override;
+    std::unique_ptr<Progress> progress(const QString& title, const QString& label) override;
 };
