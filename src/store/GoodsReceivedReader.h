@@ -23,12 +23,10 @@ struct GoodsReceivedQuery {
 
 namespace GoodsReceivedReader {
 
-// The columns of each row, in this order. The Supplier of a line whose item is missing is empty.
-enum Column { StockId, Description, Supplier, SupplierName, Date, Comment, QuantityReceived, StockDateId };
-inline constexpr int columnCount = StockDateId + 1;
-
 // Hands on the lines in StockDateID order (the key order of the table's unique key), each row's
-// texts by the rule of TableReader. Throws StoreError.
+// texts by the rule of TableReader, in this order: the line's StockId, the item's Description
+// and Supplier, the vendor's AddressLine1, the line's Date, Comment, QuantityReceived and
+// StockDateID. The Supplier of a line whose item is missing is empty. Throws StoreError.
 void read(Database& db, const GoodsReceivedQuery& query, const TableReader::Visitor& visit);
 
 } // namespace GoodsReceivedReader

@@ -15,8 +15,8 @@ namespace TransferMembers {
 
 namespace {
 
-// A whole table in the order of its key (without regard to letter case): the key index serves
-// it, and the file lists the records as the window's lists and lookups order them.
+// A whole table in the order of its key, without regard to letter case, as the key index
+// keeps it: no sort, and the order of the window's lookups.
 TransferMember::Reader wholeTable(const TableInfo& table, const QString& keyColumn,
                                   const QStringList& columns) {
     return [&table, keyColumn, columns](Database& db, const std::optional<QString>&,
