@@ -7,6 +7,7 @@
 
 #include "CsvReading.h"
 #include "store/Database.h"
+#include "store/StoreError.h"
 #include "store/TableReader.h"
 #include "support/Station.h"
 #include "support/TempDatabase.h"
@@ -340,6 +341,22 @@ private slots:
 
         QVERIFY(shop.prompter().messages().isEmpty());
         QCOMPARE(contents(path), oldFile ? QByteArray("old file") : QByteArray("<no file>"));
+        QCOMPARE(entriesOf(shop.station().folder()), before);
+    }
+
+    // The database fails once the file is open: the error goes to the window (StoreError), and
+    // the file is left as it was.
+    void databaseFailureWritesNothing() {
+        Shop shop;
+        shop.fill();
+        const QString path = shop.file(u"DOVezez.csv"_s);
+        put(path, "old file");
+        const QStringList before = entriesOf(shop.station().folder());
+        shop.db().exec(u"DROP TABLE Supplier"_s);
+        shop.prompter().answerInput(u"ALL"_s);
+        shop.prompter().answerFile(path);
+        QVERIFY_THROWS_EXCEPTION(StoreError, shop.transfer(TransferMembers::transactions()));
+        QCOMPARE(contents(path), QByteArray("old file"));
         QCOMPARE(entriesOf(shop.station().folder()), before);
     }
 
