@@ -202,8 +202,10 @@ private slots:
         QCOMPARE(valuesOf(records.first()), m.titles);
         for (const QStringList& record : records)
             QCOMPARE(valuesOf(record).size(), m.titles.size());
-        if (member == u"stock"_s)
+        if (member == u"stock"_s) {
             QCOMPARE(valuesOf(records.at(2)).at(1), u"Ø8 \"wide\" washer"_s);
+            QCOMPARE(valuesOf(records.at(4)).at(1), u"Bolt, zinc"_s);
+        }
     }
 
     void yearQuestion_data() {
