@@ -2,8 +2,8 @@
 //
 // With no arguments it makes sample data (100 000 stock items, 10 000 vendors, 50 000
 // goods-received lines) in a temporary folder, runs every area below, prints a table and
-// removes the data. The transactions area makes a bigger file of its own from it (the lines
-// made up to 1 000 000). With --tsv it prints one line per figure instead: name, our median ms,
+// removes the data. The transactions and transfer areas each make a bigger file of their own
+// from it (the lines made up to 1 000 000). With --tsv it prints one line per figure instead: name, our median ms,
 // the sqlite3 shell's median ms or "-", the ratio or "-". --items, --vendors and --lines
 // change the amount of sample data.
 //
@@ -32,6 +32,7 @@ void benchVendors(BenchContext& ctx);
 void benchClearLocks(BenchContext& ctx);
 void benchStock(BenchContext& ctx);
 void benchTransactions(BenchContext& ctx);
+void benchTransfer(BenchContext& ctx);
 
 namespace {
 
@@ -97,6 +98,7 @@ int main(int argc, char** argv) {
         {"clear locks", &benchClearLocks},
         {"stock window", &benchStock},
         {"transactions", &benchTransactions},
+        {"transfer", &benchTransfer},
     };
     for (const auto& [name, run] : areas) {
         try {

@@ -54,6 +54,7 @@ public:
     void chooseStockLine(const QModelIndex& index);
     void chooseLedgerLine(const QModelIndex& index);
     void chooseVendor(int row);
+    void transferData();
 
 protected:
     void openCursors() override;
