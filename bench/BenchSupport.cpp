@@ -114,6 +114,11 @@ QString sqliteShell() {
 }
 
 std::optional<Sample> shellRun(const QString& database, const QString& sql) {
+    return shellRun(database, QStringList{sql}, {});
+}
+
+std::optional<Sample> shellRun(const QString& database, const QStringList& commands,
+                               const QStringList& options) {
     const QString shell = sqliteShell();
     if (shell.isEmpty())
         return std::nullopt;
@@ -122,7 +127,7 @@ std::optional<Sample> shellRun(const QString& database, const QString& sql) {
     const double cpu = childrenCpuMs();
     QElapsedTimer timer;
     timer.start();
-    process.start(shell, {QStringLiteral("-batch"), database, sql});
+    process.start(shell, QStringList{QStringLiteral("-batch")} + options + QStringList{database} + commands);
     const bool finished = process.waitForFinished(-1);
     const Sample sample{double(timer.nsecsElapsed()) / 1e6, childrenCpuMs() - cpu};
     if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 ||

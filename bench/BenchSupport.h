@@ -45,6 +45,9 @@ QString sqliteShell();
 // One run of the sqlite3 shell executing `sql` on `database`, its output thrown away, timed from
 // its start to its end with the CPU time it used; nullopt when there is no shell or it failed.
 std::optional<Sample> shellRun(const QString& database, const QString& sql);
+// The same with the shell's `options` before the database and several `commands` after it.
+std::optional<Sample> shellRun(const QString& database, const QStringList& commands,
+                               const QStringList& options);
 
 // The ratios ours / yardstick of the pairs of a paired measurement.
 struct Ratios {

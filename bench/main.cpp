@@ -3,7 +3,8 @@
 // With no arguments it makes sample data (100 000 stock items, 10 000 vendors, 50 000
 // goods-received lines) in a temporary folder, runs every area below, prints a table and
 // removes the data. Areas make bigger files of their own where a figure needs one (1 000 000
-// stock items, 1 000 000 vendors, 1 000 000 goods-received lines). With --tsv it prints one line
+// stock items, 1 000 000 vendors, 1 000 000 goods-received lines; the transactions and transfer
+// areas each make their own). With --tsv it prints one line
 // per figure instead (BenchSupport.h: printTsv). --items, --vendors and --lines change the amount
 // of sample data; --area runs only the areas named.
 //
@@ -37,6 +38,7 @@ void benchStock(BenchContext& ctx);
 void benchTransactions(BenchContext& ctx);
 void benchRepair(BenchContext& ctx);
 void benchJournal(BenchContext& ctx);
+void benchTransfer(BenchContext& ctx);
 
 namespace {
 
@@ -106,6 +108,7 @@ int main(int argc, char** argv) {
         {"transactions", &benchTransactions},
         {"repair", &benchRepair},
         {"journal", &benchJournal},
+        {"transfer", &benchTransfer},
     };
     const QStringList chosen = parser.values(area);
     for (const auto& [name, run] : areas) {

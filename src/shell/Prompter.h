@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <optional>
+
+#include "shell/Progress.h"
 
 class QWidget;
 
@@ -44,9 +47,13 @@ public:
         return askText(prompt, title, defaultText).value_or(QString());
     }
     // The Open and Save file dialogs. `filter` is in Qt's form ("DOZazor.mdb (DOZazor.mdb)").
-    // Returns the full path chosen, or "" when cancelled.
+    // Returns the full path chosen, or "" when cancelled. The Save dialog does not ask before
+    // an existing file is chosen: the caller replaces it.
     virtual QString openFile(const QString& title, const QString& startPath, const QString& filter) = 0;
     virtual QString saveFile(const QString& title, const QString& startPath, const QString& filter) = 0;
+    // The progress of a long task that the user may stop: `label` says what is done, the units
+    // done so far show below it.
+    virtual std::unique_ptr<Progress> progress(const QString& title, const QString& label) = 0;
 
     // The window dialogs are centred on when no window of the program is active; may be null.
     void setParentWidget(QWidget* parent) { parent_ = parent; }

@@ -9,6 +9,8 @@
 #include <QList>
 #include <QMessageBox>
 
+#include "shell/ProgressWindow.h"
+
 namespace {
 
 // Dialogs belong to the window the user is working in, else to the prompter's own window.
@@ -118,7 +120,11 @@ QString QtPrompter::openFile(const QString& title, const QString& startPath, con
 }
 
 QString QtPrompter::saveFile(const QString& title, const QString& startPath, const QString& filter) {
-    const QString chosen =
-        QFileDialog::getSaveFileName(ownerOf(*this), titleOrDefault(title), startPath, filter);
+    const QString chosen = QFileDialog::getSaveFileName(ownerOf(*this), titleOrDefault(title), startPath,
+                                                        filter, nullptr, QFileDialog::DontConfirmOverwrite);
     return chosen.isEmpty() ? QString() : QDir::toNativeSeparators(chosen);
+}
+
+std::unique_ptr<Progress> QtPrompter::progress(const QString& title, const QString& label) {
+    return std::make_unique<ProgressWindow>(ownerOf(*this), titleOrDefault(title), label);
 }

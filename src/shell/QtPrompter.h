@@ -2,7 +2,8 @@
 
 #include "shell/Prompter.h"
 
-// The Prompter of the running program: QMessageBox, QInputDialog and QFileDialog, all modal.
+// The Prompter of the running program: QMessageBox, QInputDialog, QFileDialog and
+// QProgressDialog (ProgressWindow), all modal.
 class QtPrompter : public Prompter {
 public:
     int message(const QString& prompt, int buttons = Ok, const QString& title = {}) override;
@@ -10,4 +11,5 @@ public:
                                    const QString& defaultText = {}) override;
     QString openFile(const QString& title, const QString& startPath, const QString& filter) override;
     QString saveFile(const QString& title, const QString& startPath, const QString& filter) override;
+    std::unique_ptr<Progress> progress(const QString& title, const QString& label) override;
 };

@@ -1,5 +1,20 @@
 #include "shell/ScriptedPrompter.h"
 
+#include <optional>
+
+namespace {
+
+class ScriptedProgress : public Progress {
+public:
+    explicit ScriptedProgress(std::optional<qint64> stopAt) : stopAt_(stopAt) {}
+    bool advance(qint64 done) override { return !stopAt_ || done < *stopAt_; }
+
+private:
+    std::optional<qint64> stopAt_;
+};
+
+} // namespace
+
 QStringList ScriptedPrompter::messages() const {
     QStringList prompts;
     for (const Shown& shown : shown_)
@@ -12,6 +27,7 @@ void ScriptedPrompter::clear() {
     shown_.clear();
     messageAnswers_.clear();
     textAnswers_.clear();
+    progressStops_.clear();
 }
 
 int ScriptedPrompter::message(const QString& prompt, int buttons, const QString& title) {
@@ -37,4 +53,10 @@ QString ScriptedPrompter::openFile(const QString& title, const QString& startPat
 QString ScriptedPrompter::saveFile(const QString& title, const QString& startPath, const QString& filter) {
     shown_.append({Shown::SaveFile, QString(), title, 0, startPath, filter});
     return nextText().value_or(QString());
+}
+
+std::unique_ptr<Progress> ScriptedPrompter::progress(const QString& title, const QString& label) {
+    shown_.append({Shown::Progress, label, title, 0, {}, {}});
+    return std::make_unique<ScriptedProgress>(
+        progressStops_.isEmpty() ? std::nullopt : std::optional(progressStops_.dequeue()));
 }

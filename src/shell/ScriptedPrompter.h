@@ -9,13 +9,14 @@
 
 // A Prompter for tests: answers come from a script in order, and every prompt shown is
 // recorded. A message with no scripted answer gets its default button (OK, or No for 276 and
-// 292, Cancel for 273); an input or file dialog with no scripted answer is cancelled.
+// 292, Cancel for 273); an input or file dialog with no scripted answer is cancelled. A
+// progress runs to its end unless a stop was scripted for it.
 class ScriptedPrompter : public Prompter {
 public:
     struct Shown {
-        enum Box { Message, Input, OpenFile, SaveFile } box;
-        QString prompt;
-        QString title; // as given, before the default title is applied
+        enum Box { Message, Input, OpenFile, SaveFile, Progress } box;
+        QString prompt; // a progress's label
+        QString title;  // as given, before the default title is applied
         int buttons = 0;
         QString defaultText; // an input box's default text, a file dialog's start path
         QString filter;      // a file dialog's filter
@@ -28,6 +29,8 @@ public:
     void cancelInput() { textAnswers_.enqueue(std::nullopt); }
     // The next file dialog chooses `path` ("" cancels it).
     void answerFile(const QString& path) { textAnswers_.enqueue(path); }
+    // The next progress is stopped by the user when it reaches `done` units.
+    void stopProgressAt(qint64 done) { progressStops_.enqueue(done); }
 
     const QList<Shown>& shown() const { return shown_; }
     QStringList messages() const; // the prompts of the message boxes shown, in order
@@ -39,11 +42,13 @@ public:
                                    const QString& defaultText = {}) override;
     QString openFile(const QString& title, const QString& startPath, const QString& filter) override;
     QString saveFile(const QString& title, const QString& startPath, const QString& filter) override;
+    std::unique_ptr<::Progress> progress(const QString& title, const QString& label) override;
 
 private:
     QQueue<int> messageAnswers_;
     std::optional<QString> nextText();
 
     QQueue<std::optional<QString>> textAnswers_;
+    QQueue<qint64> progressStops_;
     QList<Shown> shown_;
 };

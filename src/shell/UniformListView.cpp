@@ -53,7 +53,8 @@ int UniformListView::lineHeight() const {
             const QModelIndex first = model()->index(0, 0, rootIndex());
             QStyleOptionViewItem itemOption;
             initViewItemOption(&itemOption);
-            lineHeight_ = std::max(lineHeight_, itemDelegateForIndex(first)->sizeHint(itemOption, first).height());
+            lineHeight_ =
+                std::max(lineHeight_, itemDelegateForIndex(first)->sizeHint(itemOption, first).height());
         }
     }
     return lineHeight_;

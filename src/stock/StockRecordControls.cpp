@@ -87,10 +87,8 @@ void StockRecordWindow::buildControls() {
     auto* cmdDelete = button(this, "cmdDelete", "Delete", "Delete Current Record");
     auto* cmdClose = button(this, "cmdClose", "Close");
     auto* cmdRefreshList = button(this, "cmdRefreshList", "Refresh List");
-    // Transfer files are not part of this release yet: the button is there, but not usable.
     auto* cmdOutputToFile =
         button(this, "cmdOutputToFile", "Transfer Data", "Outputs Stock Records to a text file");
-    cmdOutputToFile->setEnabled(false);
     help_ = new HelpLabel(workstation(), helpTopic(), this);
 
     // Rows as the window shows them: record fields on the left, the stock list on the right.
@@ -177,6 +175,7 @@ void StockRecordWindow::buildControls() {
     connect(cmdDelete, &QPushButton::clicked, this, &StockRecordWindow::deleteItem);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdRefreshList, &QPushButton::clicked, this, &StockRecordWindow::refreshList);
+    connect(cmdOutputToFile, &QPushButton::clicked, this, &StockRecordWindow::transferData);
     connect(lstStock_, &QAbstractItemView::clicked, this, &StockRecordWindow::chooseStockLine);
     connect(lstVendors_, &QComboBox::activated, this, &StockRecordWindow::chooseVendor);
 }

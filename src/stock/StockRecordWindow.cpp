@@ -15,6 +15,8 @@
 #include "shell/Workstation.h"
 #include "store/ListPages.h"
 #include "store/RecordCursor.h"
+#include "transfer/Transfer.h"
+#include "transfer/TransferMember.h"
 
 namespace {
 
@@ -179,6 +181,14 @@ void StockRecordWindow::refreshList() {
         writePending();
         fillStockList();
         reopenAfterRefresh(key);
+    });
+}
+
+// Every stock item, the item on view with its edits saved first; the item stays on view and
+// held throughout.
+void StockRecordWindow::transferData() {
+    handle([this] {
+        Transfer::run(workstation(), database(), TransferMembers::stock(), [this] { writePending(); });
     });
 }
 

@@ -34,6 +34,7 @@ public:
     void deleteItem();
     void chooseStockLine(const QModelIndex& index);
     void chooseVendor(int row);
+    void transferData();
 
 protected:
     void openCursors() override;

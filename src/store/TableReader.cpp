@@ -1,5 +1,6 @@
 #include "store/TableReader.h"
 
+#include <QSqlQuery>
 #include <QVarLengthArray>
 #include <stdexcept>
 
@@ -24,9 +25,9 @@ namespace TableReader {
 
 void read(Database& db, const TableQuery& query, const Visitor& visit) {
     const TableInfo& table = *query.table;
-    QList<bool> numeric;
+    QList<ColumnType> types;
     for (const QString& name : query.columns)
-        numeric.append(columnOf(table, name).type == ColumnType::Number);
+        types.append(columnOf(table, name).type);
 
     QString sql = QLatin1String("SELECT ") + SqlText::quotedList(query.columns) + QLatin1String(" FROM ") +
                   SqlText::quoted(table.name);
@@ -44,14 +45,18 @@ void read(Database& db, const TableQuery& query, const Visitor& visit) {
         sql +=
             QLatin1String(" ORDER BY ") + SqlText::quoted(query.orderColumn) + QLatin1String(", ") + recordNo;
     }
+    readStatement(db, sql, values, types, visit);
+}
 
+void readStatement(Database& db, const QString& sql, const QVariantList& values,
+                   const QList<ColumnType>& types, const Visitor& visit) {
     const NumberText::Format numbers;
-    const qsizetype count = query.columns.size();
+    const qsizetype count = types.size();
     QVarLengthArray<QString, 8> formatted(count);
     QVarLengthArray<QStringView, 8> texts(count);
     db.readRows(sql, values, [&](const Engine::Row& row) {
         for (qsizetype i = 0; i < count; ++i) {
-            if (numeric.at(i) && row.isNumber(int(i))) {
+            if (types.at(i) == ColumnType::Number && row.isNumber(int(i))) {
                 formatted[i] = numbers.format(row.number(int(i)));
                 texts[i] = formatted[i];
             } else {
@@ -60,6 +65,12 @@ void read(Database& db, const TableQuery& query, const Visitor& visit) {
         }
         visit(texts.constData());
     });
+}
+
+bool hasRows(Database& db, const TableInfo& table) {
+    QSqlQuery query =
+        db.exec(QLatin1String("SELECT 1 FROM ") + SqlText::quoted(table.name) + QLatin1String(" LIMIT 1"));
+    return query.next();
 }
 
 } // namespace TableReader

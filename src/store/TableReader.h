@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QVariantList>
 #include <functional>
 
+#include "store/Schema.h"
+
 class Database;
-struct TableInfo;
 
 // Reads many rows of one table at once (whole lists, transfers): one query, each row handed on
 // as it is read, nothing kept. Every value is the text a field shows for it: a number in the
@@ -32,5 +35,13 @@ using Visitor = std::function<void(const QStringView* texts)>;
 
 // Throws StoreError when the engine fails, std::invalid_argument for a column the table lacks.
 void read(Database& db, const TableQuery& query, const Visitor& visit);
+
+// The rows of a statement the store builds itself (a join), made into texts by the same rule:
+// `types` gives each result column's type, in order. Throws StoreError.
+void readStatement(Database& db, const QString& sql, const QVariantList& values,
+                   const QList<ColumnType>& types, const Visitor& visit);
+
+// True when `table` holds at least one record. Throws StoreError.
+bool hasRows(Database& db, const TableInfo& table);
 
 } // namespace TableReader

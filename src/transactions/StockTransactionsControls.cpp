@@ -123,10 +123,8 @@ void StockTransactionsWindow::buildControls() {
 
     auto* cmdAddFind = button(this, "cmdAddFind", "Find Stock Transactions", "Find Record");
     auto* cmdAddLine = button(this, "cmdAddLine", "Add Line", "Adds Line to Stock Transactions");
-    // Transfer files are not part of this release yet: the button is there, but not usable.
     auto* cmdOutputToFile =
         button(this, "cmdOutputToFile", "Transfer Data", "Outputs Stock Transaction Records to a text file");
-    cmdOutputToFile->setEnabled(false);
     auto* cmdClose = button(this, "cmdClose", "Close");
     auto* cmdRefreshStock = button(this, "cmdRefreshStock", "Refresh Stock", "Refresh List of Stock ID's");
     help_ = new HelpLabel(workstation(), helpTopic(), this);
@@ -203,6 +201,7 @@ void StockTransactionsWindow::buildControls() {
     connect(cmdAddLine, &QPushButton::clicked, this, &StockTransactionsWindow::addLine);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdRefreshStock, &QPushButton::clicked, this, &StockTransactionsWindow::refreshStock);
+    connect(cmdOutputToFile, &QPushButton::clicked, this, &StockTransactionsWindow::transferData);
     connect(lstStock_, &QAbstractItemView::clicked, this, &StockTransactionsWindow::chooseStockLine);
     connect(lstStockTransactions_, &QListView::clicked, this, &StockTransactionsWindow::chooseLedgerLine);
     connect(lstVendors_, &QComboBox::activated, this, &StockTransactionsWindow::chooseVendor);

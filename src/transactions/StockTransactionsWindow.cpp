@@ -22,6 +22,8 @@
 #include "transactions/DateText.h"
 #include "transactions/Ledger.h"
 #include "transactions/LedgerLine.h"
+#include "transfer/Transfer.h"
+#include "transfer/TransferMember.h"
 
 namespace {
 
@@ -198,6 +200,12 @@ void StockTransactionsWindow::refreshStock() {
         // meanwhile is not brought back: then no item is on view.
         reopenAfterRefresh(key);
     });
+}
+
+// The goods-received lines of every item, or of one year; the window's item, ledger, vendor and
+// lock stay as they are.
+void StockTransactionsWindow::transferData() {
+    handle([this] { Transfer::run(workstation(), database(), TransferMembers::transactions()); });
 }
 
 void StockTransactionsWindow::addLine() {

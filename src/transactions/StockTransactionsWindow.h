@@ -56,6 +56,7 @@ public:
     void chooseStockLine(const QModelIndex& index);
     void chooseLedgerLine(const QModelIndex& index);
     void chooseVendor(int row);
+    void transferData();
 
 protected:
     void openCursors() override;

@@ -53,10 +53,8 @@ void VendorsWindow::buildControls() {
 
     auto* cmdAddFind = button(this, "cmdAddFind", "Add/Find");
     auto* cmdDelete = button(this, "cmdDelete", "Delete");
-    // Transfer files are not part of this release yet: the button is there, but not usable.
     auto* cmdOutputToFile =
         button(this, "cmdOutputToFile", "Transfer Data", "Outputs Supplier Records to a text file");
-    cmdOutputToFile->setEnabled(false);
     auto* cmdClose = button(this, "cmdClose", "Close");
     help_ = new HelpLabel(workstation(), helpTopic(), this);
 
@@ -113,5 +111,6 @@ void VendorsWindow::buildControls() {
     connect(cmdDelete, &QPushButton::clicked, this, &VendorsWindow::deleteVendor);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdRefreshVendors, &QPushButton::clicked, this, &VendorsWindow::refreshSuppliers);
+    connect(cmdOutputToFile, &QPushButton::clicked, this, &VendorsWindow::transferData);
     connect(lstVendors_, &QComboBox::activated, this, &VendorsWindow::chooseVendor);
 }

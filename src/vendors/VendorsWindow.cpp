@@ -10,6 +10,8 @@
 #include "shell/Workstation.h"
 #include "store/ListPages.h"
 #include "store/RecordCursor.h"
+#include "transfer/Transfer.h"
+#include "transfer/TransferMember.h"
 
 namespace {
 
@@ -104,6 +106,14 @@ void VendorsWindow::refreshSuppliers() {
         // Every vendor was deleted elsewhere meanwhile: the table is empty again.
         if (!hasRecordOnView() && vendorModel_->rowCount() == 0)
             showNoDataNotice(true);
+    });
+}
+
+// Every vendor, the vendor on view with its edits saved first; the vendor stays on view and
+// held throughout.
+void VendorsWindow::transferData() {
+    handle([this] {
+        Transfer::run(workstation(), database(), TransferMembers::vendors(), [this] { writePending(); });
     });
 }
 

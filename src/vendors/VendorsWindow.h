@@ -39,6 +39,7 @@ public:
     void chooseVendor(int row);
     void refreshSuppliers();
     void deleteVendor();
+    void transferData();
 
 protected:
     void openCursors() override;

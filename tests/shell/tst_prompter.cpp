@@ -1,13 +1,17 @@
 #include <QApplication>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 
+#include "shell/ProgressWindow.h"
 #include "shell/QtPrompter.h"
 #include "shell/ScriptedPrompter.h"
 
@@ -75,6 +79,73 @@ private slots:
         QVERIFY(prompter.shown().isEmpty());
         QCOMPARE(prompter.message(QStringLiteral("x"), Prompter::OkCancelCritical),
                  int(Prompter::CancelPressed));
+    }
+
+    // A scripted progress runs to its end unless a stop is scripted for it.
+    void scriptedProgress() {
+        ScriptedPrompter prompter;
+        const std::unique_ptr<Progress> whole = prompter.progress(u"Title"_s, u"Lines written"_s);
+        for (qint64 done = 1; done <= 1000; ++done)
+            QVERIFY(whole->advance(done));
+        prompter.stopProgressAt(3);
+        const std::unique_ptr<Progress> stopped = prompter.progress(u"Title"_s, u"Lines written"_s);
+        QVERIFY(stopped->advance(2));
+        QVERIFY(!stopped->advance(3));
+        QCOMPARE(prompter.shown().size(), 2);
+        QCOMPARE(prompter.shown().at(1).box, ScriptedPrompter::Shown::Progress);
+        QCOMPARE(prompter.shown().at(1).prompt, u"Lines written"_s);
+        QCOMPARE(prompter.shown().at(1).title, u"Title"_s);
+    }
+
+    // The real progress: nothing while the task is short; then the dialog, whose Cancel stops it.
+    void progressWindow() {
+        ProgressWindow notYet(nullptr, u"Title"_s, u"Lines written"_s, 3600 * 1000);
+        for (qint64 done = 1; done <= 1000; ++done)
+            QVERIFY(notYet.advance(done));
+        QVERIFY(!notYet.dialog());
+
+        ProgressWindow shown(nullptr, u"Stock Record data transfer"_s,
+                             u"Lines written to /tmp/DOZazor.csv:"_s, 0);
+        QVERIFY(shown.advance(0));
+        QProgressDialog* dialog = shown.dialog();
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->windowTitle(), u"Stock Record data transfer"_s);
+        QCOMPARE(dialog->labelText(), u"Lines written to /tmp/DOZazor.csv:\n0"_s);
+        QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
+        auto* cancel = dialog->findChild<QPushButton*>();
+        QVERIFY(cancel);
+        cancel->click();
+        QVERIFY(!shown.advance(1));
+    }
+
+    // The real Save dialog hands back an existing file without asking: its caller replaces it.
+    void saveDialogDoesNotAskBeforeReplacing() {
+        QTemporaryDir folder;
+        const QString existing = folder.filePath(u"DOZazor.csv"_s);
+        QFile file(existing);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        bool asked = false;
+        onModalDialog([&asked](QWidget* dialog) {
+            auto* files = qobject_cast<QFileDialog*>(dialog);
+            QVERIFY(files);
+            // A question about replacing the file would open on top of the dialog. The watch goes
+            // with the dialog.
+            auto* watch = new QTimer(files);
+            QObject::connect(watch, &QTimer::timeout, [&asked] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (box && box->button(QMessageBox::Yes)) {
+                    asked = true;
+                    box->button(QMessageBox::Yes)->click();
+                }
+            });
+            watch->start(10);
+            QMetaObject::invokeMethod(files, "accept"); // the Save button
+        });
+        QtPrompter prompter;
+        QCOMPARE(prompter.saveFile(u"Save"_s, existing, u"DOZazor.csv (DOZazor.csv)"_s), existing);
+        QVERIFY(!asked);
+        QCOMPARE(QFileInfo(existing).size(), 0);
     }
 
     // The real message boxes: buttons, default and escape buttons, icon and title.

@@ -41,6 +41,7 @@ private slots:
     void numericCheck();
     void numericCheckRunsBeforeTheClick();
     void refreshListKeepsTheItem();
+    void transferDataKeepsTheItemHeldAndSavesItsEdits();
     void deletingTheOnlyItem();
     void closeSavesEditsAndFreesTheLock();
     void keyboardOrder();
@@ -131,7 +132,7 @@ void StockWindowTest::captionsAndNotice() {
         QVERIFY2(captions.contains(QLatin1String(caption)), caption);
     QCOMPARE(control<QLabel>(w.get(), "Label10")->text(), QStringLiteral("Sub Master Records"));
     QVERIFY(!control<QLineEdit>(w.get(), "txtStockID")->isEnabled());
-    QVERIFY(!control<QPushButton>(w.get(), "cmdOutputToFile")->isEnabled()); // no transfer files yet
+    QVERIFY(control<QPushButton>(w.get(), "cmdOutputToFile")->isEnabled());
     for (const char* button : {"cmdAddFind", "cmdDelete", "cmdClose", "cmdRefreshList", "cmdOutputToFile"})
         QVERIFY(!control<QPushButton>(w.get(), button)->text().isEmpty());
     QCOMPARE(control<QPushButton>(w.get(), "cmdAddFind")->text(), QStringLiteral("Add Find"));
@@ -491,6 +492,40 @@ void StockWindowTest::refreshListKeepsTheItem() {
     QCOMPARE(empty.locks(), QStringList());
 }
 
+void StockWindowTest::transferDataKeepsTheItemHeldAndSavesItsEdits() {
+    SharedStock shared;
+    shared.addStock(QStringLiteral("K1"), QStringLiteral("Bolt"), {}, QStringLiteral("V1"));
+    shared.addStock(QStringLiteral("K2"), QStringLiteral("Nut"));
+    shared.addVendor(QStringLiteral("V1"), QStringLiteral("North Road Depot"));
+    Station a(shared.path(), QStringLiteral("AA"));
+    Station b(shared.path(), QStringLiteral("BB"));
+    StockWindowPtr w = openStock(a);
+    StockWindowPtr other = openStock(b); // on K2, with an edit not saved yet
+    type(other.get(), "txtDescription", QStringLiteral("Wing nut"));
+    type(w.get(), "txtDescription", QStringLiteral("Bolt, zinc"));
+
+    // Cancel in the Save dialog: nothing written, nothing saved.
+    click(w.get(), "cmdOutputToFile");
+    QCOMPARE(shared.stock(QStringLiteral("K1"), QStringLiteral("Description")), QStringLiteral("Bolt"));
+
+    const QString path = a.file(QStringLiteral("DOZazor.csv"));
+    a.prompter().answerFile(path);
+    click(w.get(), "cmdOutputToFile");
+    QCOMPARE(a.prompter().messages(), QStringList());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("Stock ID,Description,Quantity,Location,Retail Value,Cost Value,"
+                                        "Supplier,\r\n"
+                                        "K1,\"Bolt, zinc\",0,,0,0,V1,\r\n"
+                                        "K2,Nut,0,,0,0,,\r\n"));
+    // The item on view: the same, still held, its edit saved, its vendor shown.
+    QCOMPARE(shared.stock(QStringLiteral("K1"), QStringLiteral("Description")), QStringLiteral("Bolt, zinc"));
+    QCOMPARE(text(w.get(), "txtStockID"), QStringLiteral("K1"));
+    QCOMPARE(text(w.get(), "txtDescription"), QStringLiteral("Bolt, zinc"));
+    QVERIFY(vendorLabelsShown(w.get()));
+    QCOMPARE(shared.locks(), (QStringList{QStringLiteral("K1=AA"), QStringLiteral("K2=BB")}));
+}
+
 void StockWindowTest::deletingTheOnlyItem() {
     SharedStock shared;
     shared.addStock(QStringLiteral("K1"), QStringLiteral("Bolt"));
@@ -539,9 +574,9 @@ void StockWindowTest::keyboardOrder() {
     QCOMPARE(QApplication::focusWidget(), field(w.get(), "txtSearchID"));
     QCOMPARE(tabOrder(),
              (QStringList{u"txtSearchID"_s, u"cmdAddFind"_s, u"cmdDelete"_s, u"cmdClose"_s, u"Help"_s,
-                          u"lstStock"_s, u"cmdRefreshList"_s, u"chkSubMaster"_s, u"txtDescription"_s,
-                          u"txtQuantity"_s, u"txtSupplierID"_s, u"lstVendors"_s, u"txtLocation"_s,
-                          u"txtRetailUnitValue"_s, u"txtCostUnitValue"_s}));
+                          u"lstStock"_s, u"cmdOutputToFile"_s, u"cmdRefreshList"_s, u"chkSubMaster"_s,
+                          u"txtDescription"_s, u"txtQuantity"_s, u"txtSupplierID"_s, u"lstVendors"_s,
+                          u"txtLocation"_s, u"txtRetailUnitValue"_s, u"txtCostUnitValue"_s}));
     QCOMPARE(a.prompter().shown().size(), 0);
 }
 

@@ -47,6 +47,7 @@ private slots:
     void stockListClickSavesTheItemLeft();
     void vendorChoiceNarrowsTheListAndLeavesTheItem();
     void refreshStockKeepsTheItem();
+    void transferDataLeavesTheWindowAsItWas();
     void closeOnAndOffAnItem();
     void helpLabelOpensTheTopic();
 };
@@ -128,7 +129,7 @@ void TransactionsWindowTest::captionsAndButtons() {
         buttons << control<QPushButton>(w.get(), name)->text();
     QCOMPARE(buttons, (QStringList{u"Find Stock Transactions"_s, u"Add Line"_s, u"Transfer Data"_s,
                                    u"Close"_s, u"Refresh Stock"_s}));
-    QVERIFY(!control<QPushButton>(w.get(), "cmdOutputToFile")->isEnabled()); // no transfer files yet
+    QVERIFY(control<QPushButton>(w.get(), "cmdOutputToFile")->isEnabled());
     QVERIFY(!control<QLineEdit>(w.get(), "txtStockID")->isEnabled());
     QVERIFY(control<QLabel>(w.get(), "lblStockID")->isHidden());
     QVERIFY(QFontInfo(control<QListView>(w.get(), "lstStockTransactions")->font()).fixedPitch());
@@ -447,6 +448,35 @@ void TransactionsWindowTest::refreshStockKeepsTheItem() {
     QCOMPARE(control<QComboBox>(w.get(), "lstVendors")->currentIndex(), -1);
     QCOMPARE(shared.locks(), QStringList());
     QCOMPARE(a.prompter().shown().size(), 0);
+}
+
+void TransactionsWindowTest::transferDataLeavesTheWindowAsItWas() {
+    SharedLedger shared;
+    shared.addStock(u"K2"_s, u"Hex bolt"_s, {}, u"V1"_s);
+    shared.addVendor(u"V1"_s, u"North Road Depot"_s);
+    shared.addLine(u"K2"_s, u"2013/01/20"_s, 12, u"Delivered"_s);
+    shared.addLine(u"K9"_s, u"2014/02/01"_s, 3, u"item deleted"_s);
+    Station a(shared.path(), u"AA"_s);
+    TransactionsWindowPtr w = openTransactions(a);
+    const QStringList ledger = listLines(w.get(), "lstStockTransactions");
+    type(w.get(), "txtLocation", u"Shelf 9"_s);
+
+    a.prompter().answerInput(u"ALL"_s);
+    const QString path = a.file(u"DOVezez.csv"_s);
+    a.prompter().answerFile(path);
+    click(w.get(), "cmdOutputToFile");
+    QCOMPARE(a.prompter().messages(), QStringList());
+    QCOMPARE(fileBytes(path),
+             u"Stock ID,Description,Current Supplier,Supplier Name,Date,Comments,"
+             "Quantity Received,Transaction ID,\r\n"
+             "K2,Hex bolt,V1,North Road Depot,2013/01/20,Delivered,12,K22013/01/20,\r\n"
+             "K9,No Current Record,,No Current Record,2014/02/01,item deleted,3,K92014/02/01,\r\n"_s);
+    // The same item, ledger, vendor, lock and typing as before.
+    QCOMPARE(text(w.get(), "txtStockID"), u"K2"_s);
+    QCOMPARE(listLines(w.get(), "lstStockTransactions"), ledger);
+    QVERIFY(vendorLabelsShown(w.get()));
+    QCOMPARE(text(w.get(), "txtLocation"), u"Shelf 9"_s);
+    QCOMPARE(shared.locks(), QStringList{u"K2=AA"_s});
 }
 
 void TransactionsWindowTest::closeOnAndOffAnItem() {

@@ -24,6 +24,7 @@ private slots:
     void deleteMovesToTheFirstFreeVendorInIdOrder();
     void deletingTheLastVendor();
     void refreshKeepsTheVendorAndSavesItsEdits();
+    void transferDataKeepsTheVendorHeldAndSavesItsEdits();
     void refreshBringsBackAVendorDeletedElsewhere_data();
     void refreshBringsBackAVendorDeletedElsewhere();
     void closeWithNoVendorOnView();
@@ -125,7 +126,7 @@ void VendorsWindowTest::buttonsAndCaptions() {
         {"cmdRefreshVendors", "Refresh Suppliers", "Refresh list of Vendors", true},
         {"cmdAddFind", "Add/Find", "", true},
         {"cmdDelete", "Delete", "", true},
-        {"cmdOutputToFile", "Transfer Data", "Outputs Supplier Records to a text file", false},
+        {"cmdOutputToFile", "Transfer Data", "Outputs Supplier Records to a text file", true},
         {"cmdClose", "Close", "", true},
     };
     int previousRight = -1;
@@ -325,6 +326,32 @@ void VendorsWindowTest::refreshKeepsTheVendorAndSavesItsEdits() {
     QCOMPARE(shared.locks(), QStringList{QStringLiteral("V1=AA")});
 }
 
+void VendorsWindowTest::transferDataKeepsTheVendorHeldAndSavesItsEdits() {
+    SharedVendors shared;
+    shared.addVendor(QStringLiteral("V2"), QStringLiteral("Ash Tools"));
+    shared.addVendor(QStringLiteral("V1"), QStringLiteral("North Road Depot"), QStringLiteral("ZZ"));
+    Station a(shared.path(), QStringLiteral("AA"));
+    VendorsWindowPtr w = openVendors(a); // on V2: V1 is held elsewhere
+    type(w.get(), "txtTelephone", QStringLiteral("01632 960000"));
+
+    const QString path = a.file(QStringLiteral("RORozazo.csv"));
+    a.prompter().answerFile(path);
+    click(w.get(), "cmdOutputToFile");
+    QCOMPARE(a.prompter().messages(), QStringList());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(),
+             QByteArray("Vendor ID,Address Line 1,Address Line 2,Address Line 3,Address Line 4,"
+                        "Address Line 5,Telephone,Fax,\r\n"
+                        "V1,North Road Depot,,,,,,,\r\n"
+                        "V2,Ash Tools,,,,,01632 960000,,\r\n"));
+    QCOMPARE(shared.vendor(QStringLiteral("V2"), QStringLiteral("Telephone")),
+             QStringLiteral("01632 960000"));
+    QCOMPARE(text(w.get(), "txtVendorId"), QStringLiteral("V2"));
+    QCOMPARE(vendorCombo(w.get())->currentText(), QStringLiteral("Ash Tools | V2"));
+    QCOMPARE(shared.locks(), (QStringList{QStringLiteral("V1=ZZ"), QStringLiteral("V2=AA")}));
+}
+
 void VendorsWindowTest::refreshBringsBackAVendorDeletedElsewhere_data() {
     QTest::addColumn<bool>("othersLeft");
     QTest::newRow("other vendors left") << true;
@@ -436,13 +463,13 @@ void VendorsWindowTest::keyboardOrder() {
     VendorsWindowPtr w = openVendors(a);
     showActive(w.get());
     QCOMPARE(QApplication::focusWidget(), vendorCombo(w.get()));
-    QCOMPARE(tabOrder(),
-             (QStringList{QStringLiteral("lstVendors"), QStringLiteral("cmdRefreshVendors"),
-                          QStringLiteral("txtAddressLine1"), QStringLiteral("txtAddressLine2"),
-                          QStringLiteral("txtAddressLine3"), QStringLiteral("txtAddressLine4"),
-                          QStringLiteral("txtAddressLine5"), QStringLiteral("txtTelephone"),
-                          QStringLiteral("txtFax"), QStringLiteral("cmdAddFind"), QStringLiteral("cmdDelete"),
-                          QStringLiteral("cmdClose"), QStringLiteral("Help")}));
+    QCOMPARE(tabOrder(), (QStringList{QStringLiteral("lstVendors"), QStringLiteral("cmdRefreshVendors"),
+                                      QStringLiteral("txtAddressLine1"), QStringLiteral("txtAddressLine2"),
+                                      QStringLiteral("txtAddressLine3"), QStringLiteral("txtAddressLine4"),
+                                      QStringLiteral("txtAddressLine5"), QStringLiteral("txtTelephone"),
+                                      QStringLiteral("txtFax"), QStringLiteral("cmdAddFind"),
+                                      QStringLiteral("cmdDelete"), QStringLiteral("cmdOutputToFile"),
+                                      QStringLiteral("cmdClose"), QStringLiteral("Help")}));
 }
 
 void VendorsWindowTest::helpOpensTheVendorsTopic_data() {

@@ -1,0 +1,93 @@
+#include "transfer/TransferMember.h"
+
+#include "store/GoodsReceivedReader.h"
+#include "store/Schema.h"
+
+QString TransferMember::nameQuestion() const {
+    return QStringLiteral("File Name not ") + defaultName + QStringLiteral(" Do you want to continue ?");
+}
+
+QString TransferMember::filter() const {
+    return defaultName + QStringLiteral(" (") + defaultName + QLatin1Char(')');
+}
+
+namespace TransferMembers {
+
+namespace {
+
+// A whole table in the order of its key, without regard to letter case, as the key index
+// keeps it: no sort, and the order of the window's lookups.
+TransferMember::Reader wholeTable(const TableInfo& table, const QString& keyColumn,
+                                  const QStringList& columns) {
+    return [&table, keyColumn, columns](Database& db, const std::optional<QString>&,
+                                        const TableReader::Visitor& visit) {
+        TableQuery query(table, columns);
+        query.orderColumn = keyColumn;
+        TableReader::read(db, query, visit);
+    };
+}
+
+} // namespace
+
+const TransferMember& stock() {
+    static const TransferMember member{
+        &Schema::stock(),
+        QStringLiteral("No Stock Records to transfer"),
+        QStringLiteral("Stock Record data transfer"),
+        QStringLiteral("DOZazor.csv"),
+        QStringLiteral("Stock data transfer"),
+        std::nullopt,
+        {QStringLiteral("Stock ID"), QStringLiteral("Description"), QStringLiteral("Quantity"),
+         QStringLiteral("Location"), QStringLiteral("Retail Value"), QStringLiteral("Cost Value"),
+         QStringLiteral("Supplier")},
+        wholeTable(Schema::stock(), QStringLiteral("StockRef"),
+                   {QStringLiteral("StockRef"), QStringLiteral("Description"),
+                    QStringLiteral("StockQuantity"), QStringLiteral("Location"),
+                    QStringLiteral("RetailValueEach"), QStringLiteral("CostValueEach"),
+                    QStringLiteral("Supplier")}),
+    };
+    return member;
+}
+
+const TransferMember& vendors() {
+    static const TransferMember member{
+        &Schema::supplier(),
+        QStringLiteral("No Vendor Records to transfer"),
+        QStringLiteral("Vendor Record data transfer"),
+        QStringLiteral("RORozazo.csv"),
+        QStringLiteral("Vendors data transfer"),
+        std::nullopt,
+        {QStringLiteral("Vendor ID"), QStringLiteral("Address Line 1"), QStringLiteral("Address Line 2"),
+         QStringLiteral("Address Line 3"), QStringLiteral("Address Line 4"), QStringLiteral("Address Line 5"),
+         QStringLiteral("Telephone"), QStringLiteral("Fax")},
+        wholeTable(Schema::supplier(), QStringLiteral("SupplierID"),
+                   {QStringLiteral("SupplierID"), QStringLiteral("AddressLine1"),
+                    QStringLiteral("AddressLine2"), QStringLiteral("AddressLine3"),
+                    QStringLiteral("AddressLine4"), QStringLiteral("AddressLine5"),
+                    QStringLiteral("Telephone"), QStringLiteral("Fax")}),
+    };
+    return member;
+}
+
+const TransferMember& transactions() {
+    static const TransferMember member{
+        &Schema::stockTransactions(),
+        QStringLiteral("No StockTransactions Records to transfer"),
+        QStringLiteral("StockTransactions transfer"),
+        QStringLiteral("DOVezez.csv"),
+        QStringLiteral("Stock Transactions data transfer"),
+        TransferMember::YearQuestion{
+            QStringLiteral("Please enter Year to transfer or ALL for all transactions."),
+            QStringLiteral("Stock Transactions"), QStringLiteral("ALL")},
+        {QStringLiteral("Stock ID"), QStringLiteral("Description"), QStringLiteral("Current Supplier"),
+         QStringLiteral("Supplier Name"), QStringLiteral("Date"), QStringLiteral("Comments"),
+         QStringLiteral("Quantity Received"), QStringLiteral("Transaction ID")},
+        // Columns in the reader's own order, which is the file's.
+        [](Database& db, const std::optional<QString>& year, const TableReader::Visitor& visit) {
+            GoodsReceivedReader::read(db, {year, noCurrentRecord()}, visit);
+        },
+    };
+    return member;
+}
+
+} // namespace TransferMembers
