@@ -1,5 +1,6 @@
 #include "shell/RecordWindow.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 
 #include "shell/DatabaseOpener.h"
@@ -205,6 +206,14 @@ void RecordWindow::handle(const std::function<void()>& work) {
     } catch (const StoreError& e) {
         ws_.prompter().message(e.message(), Prompter::OkExclamation);
     }
+}
+
+void RecordWindow::markRecordOnView(QAbstractItemView* list, PagedListModel* model) {
+    const int row = hasRecordOnView() ? model->rowOfKey(keyOnView()) : -1;
+    if (row < 0)
+        list->selectionModel()->clear();
+    else
+        list->selectionModel()->setCurrentIndex(model->index(row), QItemSelectionModel::ClearAndSelect);
 }
 
 void RecordWindow::reportReadFailures(PagedListModel* model) {

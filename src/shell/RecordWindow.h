@@ -10,6 +10,7 @@
 class Database;
 class NoDataNotice;
 class PagedListModel;
+class QAbstractItemView;
 class RecordCursor;
 class Workstation;
 
@@ -138,6 +139,10 @@ protected:
     // decides: nothing is on view, or it is added again as the window showed it (then
     // recordRestored()). Writes pending edits first. With an empty `key` nothing comes on view.
     void reopenAfterRefresh(const QString& key);
+    // Marks the line of the record on view in `list`, which shows `model`: its current and
+    // selected line; none when nothing is on view or the list has no line of it. Throws
+    // StoreError.
+    void markRecordOnView(QAbstractItemView* list, PagedListModel* model);
     // A failure to read a line of `model` while the user scrolls is shown in a message box.
     void reportReadFailures(PagedListModel* model);
     // Writes the pending edits of the record on view (before reading the table afresh).

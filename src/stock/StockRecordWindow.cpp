@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -112,13 +111,7 @@ void StockRecordWindow::nothingShown() {
 
 void StockRecordWindow::showStateOnView() {
     // A refused click leaves no other line marked than the item's own.
-    const int row = hasRecordOnView() ? stockModel_->rowOfKey(keyOnView()) : -1;
-    if (row < 0) {
-        lstStock_->selectionModel()->clear();
-        return;
-    }
-    lstStock_->selectionModel()->setCurrentIndex(stockModel_->index(row),
-                                                 QItemSelectionModel::ClearAndSelect);
+    markRecordOnView(lstStock_, stockModel_);
 }
 
 // The fields of the item take typing only while an item is on view: there is nothing to keep

@@ -238,7 +238,19 @@ void Database::transaction(const std::function<void()>& work) {
         --transactionDepth_;
         return;
     }
-    exec(engine_->beginWriteStatement());
+    runTransaction(engine_->beginWriteStatement(), work);
+}
+
+void Database::reading(const std::function<void()>& work) {
+    if (transactionDepth_ > 0) {
+        work();
+        return;
+    }
+    runTransaction(engine_->beginReadStatement(), work);
+}
+
+void Database::runTransaction(const QString& begin, const std::function<void()>& work) {
+    exec(begin);
     transactionDepth_ = 1;
     try {
         work();
@@ -252,25 +264,6 @@ void Database::transaction(const std::function<void()>& work) {
         throw;
     }
     transactionDepth_ = 0;
-}
-
-void Database::reading(const std::function<void()>& work) {
-    if (transactionDepth_ > 0) {
-        work();
-        return;
-    }
-    exec(engine_->beginReadStatement());
-    transactionDepth_ = 1;
-    try {
-        work();
-        transactionDepth_ = 0;
-        exec(QStringLiteral("COMMIT"));
-    } catch (...) {
-        transactionDepth_ = 0;
-        QSqlQuery rollback(db_);
-        rollback.exec(QStringLiteral("ROLLBACK"));
-        throw;
-    }
 }
 
 void Database::readRows(const QString& sql, const QVariantList& values, const Engine::RowVisitor& visit) {

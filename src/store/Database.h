@@ -66,6 +66,7 @@ private:
     int checkTables();
     QString storedVersion();
     void upgradeFrom(int version);
+    void runTransaction(const QString& begin, const std::function<void()>& work);
     void release() noexcept;
 
     DatabaseLocation location_;

@@ -143,11 +143,34 @@ QList<ListPages::Entry> ListPages::before(const Entry* to, const Entry* from, in
 }
 
 int ListPages::countBetween(const Entry* from, const Entry* to) const {
+    if (lead_.isEmpty()) {
+        QStringList conditions;
+        QVariantList values;
+        addFrom(conditions, values, {from, false});
+        addTo(conditions, values, to);
+        return countWhere(conditions, values);
+    }
+    // Counted in parts that each are one range of the index, so that each entry counted is
+    // compared once: the entries of `from`'s lead after it, those of `to`'s lead before it, and
+    // every entry of the leads between.
+    const QString sameLead = lead_ + QLatin1String(" = ?");
+    if (from != nullptr && to != nullptr && db_->engine().compareKeys(from->lead, to->lead) == 0)
+        return countWhere({sameLead, keyColumn_ + QLatin1String(" > ?"), keyColumn_ + QLatin1String(" < ?")},
+                          {from->lead, from->key, to->key});
     QStringList conditions;
     QVariantList values;
-    addFrom(conditions, values, {from, false});
-    addTo(conditions, values, to);
-    return countWhere(conditions, values);
+    int count = 0;
+    if (from != nullptr) {
+        count += countWhere({sameLead, keyColumn_ + QLatin1String(" > ?")}, {from->lead, from->key});
+        conditions << lead_ + QLatin1String(" > ?");
+        values << from->lead;
+    }
+    if (to != nullptr) {
+        count += countWhere({sameLead, keyColumn_ + QLatin1String(" < ?")}, {to->lead, to->key});
+        conditions << lead_ + QLatin1String(" < ?");
+        values << to->lead;
+    }
+    return count + countWhere(conditions, values);
 }
 
 std::optional<ListPages::Entry> ListPages::find(const QString& key) const {

@@ -1,7 +1,6 @@
 #include "transactions/StockTransactionsWindow.h"
 
 #include <QComboBox>
-#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -92,15 +91,8 @@ void StockTransactionsWindow::fillStockList(const std::optional<QString>& suppli
 }
 
 void StockTransactionsWindow::showStateOnView() {
-    // The line of the item on view; none while no item is on view or its line is not listed (a
-    // vendor's items are listed).
-    const int row = hasRecordOnView() ? stockModel_->rowOfKey(keyOnView()) : -1;
-    if (row < 0) {
-        lstStock_->selectionModel()->clear();
-        return;
-    }
-    lstStock_->selectionModel()->setCurrentIndex(stockModel_->index(row),
-                                                 QItemSelectionModel::ClearAndSelect);
+    // None while no item is on view, or while its line is not listed (a vendor's items are).
+    markRecordOnView(lstStock_, stockModel_);
 }
 
 void StockTransactionsWindow::recordShown(bool created) {

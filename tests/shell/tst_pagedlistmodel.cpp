@@ -3,6 +3,7 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+#include <memory>
 #include <random>
 
 #include "shell/PagedListModel.h"
@@ -57,6 +58,15 @@ QStringList tableLines(Database& db) {
     while (query.next())
         lines << line(query.value(0).toString());
     return lines;
+}
+
+// A list view of `model`, shown.
+std::unique_ptr<UniformListView> shownView(PagedListModel& model) {
+    auto view = std::make_unique<UniformListView>();
+    view->setModel(&model);
+    view->resize(200, 300);
+    view->show();
+    return view;
 }
 
 } // namespace
@@ -195,10 +205,8 @@ private slots:
         data.db()->exec(u"INSERT INTO Stock (StockRef) VALUES (?)"_s, {u"A1"_s});
         PagedListModel model;
         model.show(ListPages::stock(data.db(), true));
-        UniformListView view;
-        view.setModel(&model);
-        view.resize(200, 300);
-        view.show();
+        const std::unique_ptr<UniformListView> shown = shownView(model);
+        UniformListView& view = *shown;
         view.setCurrentIndex(model.index(5));
 
         view.keyboardSearch(u"k0700"_s);
@@ -218,10 +226,8 @@ private slots:
         addItems(*data.db(), 5000);
         PagedListModel model;
         model.show(ListPages::stock(data.db(), true));
-        UniformListView view;
-        view.setModel(&model);
-        view.resize(200, 300);
-        view.show();
+        const std::unique_ptr<UniformListView> shown = shownView(model);
+        UniformListView& view = *shown;
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         view.setCurrentIndex(model.index(0));
         QTest::keyClick(&view, Qt::Key_End);
