@@ -354,28 +354,50 @@ void PagedListModel::keep(const QString& key) {
     }
 }
 
-// Lets go of the lines far from `focus`, but for the lines kept.
+// Lets go of lines, the blocks farthest from `focus` first, until about keptRows are held; a
+// block of more than that around `focus` keeps the rows nearest to it. Lines kept stay. The
+// blocks left over the list let later reads and counts start near where they are needed.
 void PagedListModel::letGoFarLines(int focus) {
     int held = 0;
     for (const Block& block : blocks_)
         held += int(block.lines.size());
     if (held <= keptRows || focus < 0)
         return;
+    const auto distance = [focus](const Block& block) {
+        return focus < block.start ? block.start - focus : std::max(0, focus - (block.end() - 1));
+    };
+    std::vector<std::size_t> farthest(blocks_.size());
+    for (std::size_t i = 0; i < farthest.size(); ++i)
+        farthest[i] = i;
+    std::sort(farthest.begin(), farthest.end(),
+              [&](std::size_t a, std::size_t b) { return distance(blocks_[a]) > distance(blocks_[b]); });
+    std::vector<bool> dropped(blocks_.size(), false);
+    for (std::size_t i : farthest) {
+        if (held <= keptRows || distance(blocks_[i]) == 0)
+            break;
+        dropped[i] = true;
+        held -= int(blocks_[i].lines.size());
+    }
+    // Still too many: the block around `focus` keeps the rows nearest to it.
+    const bool trim = held > keptRows;
     const int first = focus - keptRows / 2;
     const int last = focus + keptRows / 2;
-    std::vector<Block> kept;
-    for (Block& block : blocks_) {
+    std::vector<Block> left;
+    for (std::size_t b = 0; b < blocks_.size(); ++b) {
+        Block& block = blocks_[b];
+        const bool whole = !dropped[b] && !(trim && distance(block) == 0);
         for (qsizetype i = 0; i < block.lines.size(); ++i) {
             const int row = block.start + int(i);
             Line& line = block.lines[i];
-            if ((row < first || row > last) && !line.kept)
+            const bool near = !dropped[b] && row >= first && row <= last;
+            if (!whole && !near && !line.kept)
                 continue;
-            if (kept.empty() || kept.back().end() != row)
-                kept.push_back({row, {}});
-            kept.back().lines.append(std::move(line));
+            if (left.empty() || left.back().end() != row)
+                left.push_back({row, {}});
+            left.back().lines.append(std::move(line));
         }
     }
-    blocks_ = std::move(kept);
+    blocks_ = std::move(left);
 }
 
 void PagedListModel::reshapeLater(int row) {

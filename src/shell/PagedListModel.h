@@ -8,7 +8,7 @@
 
 // The lines of a selection list of any length (the stock list, a vendor combo): it knows how
 // many lines the list has and reads them in pages (ListPages) as they come into view, keeping
-// only the pages near the part of the list last looked at. Each line shows its entry's text and
+// only a few pages, those nearest the part of the list last looked at. Each line shows its entry's text and
 // keeps its record's key beside it (KeyRole), so choosing a line opens exactly that record.
 //
 // The count and the lines never disagree. Lines read stay as they were read until the list is
