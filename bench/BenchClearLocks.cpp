@@ -1,12 +1,12 @@
-// Clear Database Locks on the sample data: every stock item and every vendor locked, then
-// cleared by the store's clearLocks (vendors, then stock items, each in one transaction),
-// beside the sqlite3 shell's two UPDATE statements on the same file. Every run starts from
-// all records locked again; the locking is not timed.
+// Clear Database Locks on the sample data (100 000 stock items, 10 000 vendors): the store's
+// clearLocks (vendors, then stock items, each in one transaction) by turns with the sqlite3
+// shell's two UPDATE statements on the same file. Each run starts from the same records held,
+// locked untimed: a few records, as workstations leave them (clear_locks_110k), and every record
+// (clear_locks_110k_all_held), where both must write every record.
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
+#include <QSqlQuery>
 #include <memory>
 
 #include "BenchSupport.h"
@@ -18,29 +18,63 @@
 namespace {
 
 constexpr int clearRuns = 7;
-constexpr double goalRatio = 2;
+constexpr double goalRatio = 0.5;
+constexpr int fewHeld = 40; // records held in the usual case, spread over both tables
 
-void lockEverything(Database& db) {
+void lock(Database& db, bool every, const BenchContext& ctx) {
     db.transaction([&] {
-        db.exec(QStringLiteral("UPDATE Supplier SET Lock = ?"), {QStringLiteral("BN")});
-        db.exec(QStringLiteral("UPDATE Stock SET Lock = ?"), {QStringLiteral("BN")});
+        if (every) {
+            db.exec(QStringLiteral("UPDATE Supplier SET Lock = ?"), {QStringLiteral("BN")});
+            db.exec(QStringLiteral("UPDATE Stock SET Lock = ?"), {QStringLiteral("BN")});
+            return;
+        }
+        for (int i = 0; i < fewHeld; ++i) {
+            if (i % 4 == 0 && ctx.counts.vendors > 0)
+                db.exec(QStringLiteral("UPDATE Supplier SET Lock = ? WHERE SupplierID = ?"),
+                        {QStringLiteral("BN"), SampleData::vendorId(i * 97 % ctx.counts.vendors)});
+            else if (ctx.counts.items > 0)
+                db.exec(QStringLiteral("UPDATE Stock SET Lock = ? WHERE StockRef = ?"),
+                        {QStringLiteral("BN"), SampleData::stockRef(i * 2477 % ctx.counts.items)});
+        }
     });
 }
 
 int lockedCount(Database& db) {
-    QSqlQuery query = db.exec(QStringLiteral("SELECT (SELECT count(*) FROM Supplier WHERE Lock <> ?) + "
-                                             "(SELECT count(*) FROM Stock WHERE Lock <> ?)"),
-                              {QStringLiteral(""), QStringLiteral("")});
+    QSqlQuery query = db.exec(QStringLiteral("SELECT (SELECT count(*) FROM Supplier WHERE Lock <> '') + "
+                                             "(SELECT count(*) FROM Stock WHERE Lock <> '')"));
     return query.next() ? query.value(0).toInt() : -1;
 }
 
-// One run of the sqlite3 shell; false when it failed.
-bool runShell(const QString& shell, const QString& database, const QString& sql) {
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.start(shell, {QStringLiteral("-batch"), database, sql});
-    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0 && process.readAllStandardError().isEmpty();
+Figure clearFigure(BenchContext& ctx, const QString& name, Database& db, const QString& database,
+                   bool every) {
+    bool incomplete = false;
+    const Paired paired = measurePaired(
+        clearRuns,
+        [&] {
+            lock(db, every, ctx);
+            const Sample sample = timed([&] {
+                clearLocks(db, Schema::supplier());
+                clearLocks(db, Schema::stock());
+            });
+            incomplete = incomplete || lockedCount(db) != 0;
+            return sample;
+        },
+        [&] {
+            lock(db, every, ctx);
+            return shellRun(database,
+                            QStringLiteral("UPDATE Supplier SET Lock = ''; UPDATE Stock SET Lock = '';"));
+        });
+    if (incomplete)
+        ctx.notes.append(name + QStringLiteral(": locks were left after clearing"));
+    Figure figure;
+    figure.name = name;
+    figure.setPaired(paired);
+    figure.yardstickName = QStringLiteral("sqlite3 shell UPDATE");
+    if (!every) {
+        figure.goal = QStringLiteral("<= 0.5x shell");
+        figure.met = !incomplete && figure.ratios && figure.ratios->median <= goalRatio;
+    }
+    return figure;
 }
 
 } // namespace
@@ -54,50 +88,11 @@ void benchClearLocks(BenchContext& ctx) {
         return;
     }
     const auto db = Databases::open(DatabaseLocation::file(database));
-    const int records = ctx.counts.items + ctx.counts.vendors;
-
-    QList<double> ours;
-    bool incomplete = false;
-    QElapsedTimer timer;
-    for (int run = 0; run <= clearRuns; ++run) { // run 0 warms up
-        lockEverything(*db);
-        timer.start();
-        clearLocks(*db, Schema::supplier());
-        clearLocks(*db, Schema::stock());
-        const double elapsedMs = double(timer.nsecsElapsed()) / 1e6;
-        if (lockedCount(*db) != 0)
-            incomplete = true;
-        if (run > 0)
-            ours.append(elapsedMs);
-    }
-    if (incomplete)
-        ctx.notes.append(QStringLiteral("clear_locks_110k: locks were left after clearing"));
-
-    Figure figure;
-    figure.name = QStringLiteral("clear_locks_110k");
-    figure.ours = summarize(ours);
-    figure.goal = QStringLiteral("<= 2x shell");
-
-    const QString shell = sqliteShell();
-    if (!shell.isEmpty()) {
-        const QString sql = QStringLiteral("UPDATE Supplier SET Lock = ''; UPDATE Stock SET Lock = '';");
-        QList<double> theirs;
-        bool failed = false;
-        for (int run = 0; run <= clearRuns && !failed; ++run) {
-            lockEverything(*db);
-            timer.start();
-            failed = !runShell(shell, database, sql);
-            const double elapsedMs = double(timer.nsecsElapsed()) / 1e6;
-            if (run > 0)
-                theirs.append(elapsedMs);
-        }
-        if (failed)
-            ctx.notes.append(QStringLiteral("clear_locks_110k: the sqlite3 shell failed"));
-        else
-            figure.shell = summarize(theirs);
-    }
-    if (const auto ratio = figure.ratio())
-        figure.met = *ratio <= goalRatio;
-    ctx.notes.append(QStringLiteral("clear_locks_110k: %1 records locked and cleared per run").arg(records));
-    ctx.add(figure);
+    ctx.add(clearFigure(ctx, QStringLiteral("clear_locks_110k"), *db, database, false));
+    ctx.add(clearFigure(ctx, QStringLiteral("clear_locks_110k_all_held"), *db, database, true));
+    ctx.notes.append(
+        QStringLiteral("clear_locks_110k: %1 of %2 records held per run; clear_locks_110k_all_held: "
+                       "every record held")
+            .arg(fewHeld)
+            .arg(ctx.counts.items + ctx.counts.vendors));
 }

@@ -1,13 +1,13 @@
-// The Stock Record window on the sample data (100 000 items, 10 000 vendors): opening it from
-// the menu's call to the window shown on the first free item, its stock list and vendor list
-// filled; and Add Find of an existing stock ID, from the click to the item on view under lock.
+// The Stock Record window on 10 000, 100 000 and 1 000 000 stock items: opening it from the
+// menu's call to the window shown on the first free item with its lists ready; closing it; Add
+// Find of an existing item and of a new one (creating it), from the click to the item on view
+// under lock and marked in the stock list; Refresh List.
 
+#include <QAbstractItemView>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <memory>
 #include <random>
 
@@ -21,83 +21,197 @@
 namespace {
 
 constexpr int openRuns = 7;
+constexpr int closeRuns = 7;
 constexpr int findWarmups = 20;
 constexpr int finds = 300;
+constexpr int pairs = 100;
+constexpr int refreshRuns = 7;
 constexpr double findGoalMs = 2;
+constexpr double addNewGoalRatio = 2;
+constexpr double refreshGoalMs = 150;
 
-Figure addFindFigure(BenchContext& ctx, BenchStation& station, const QString& database) {
-    std::unique_ptr<RecordWindow> window = station.openFromStockMenu(&openStockWindow);
+// A copy of its own: the lookups write locks and add items, the other areas keep the data.
+QString copyOf(BenchContext& ctx, const QString& source, const QString& name) {
+    const QString copy = QDir(ctx.folder).filePath(name + QStringLiteral(".db"));
+    QFile::remove(copy);
+    if (!QFile::copy(source, copy))
+        throw std::runtime_error("the sample database could not be copied");
+    return copy;
+}
+
+struct StockWindow {
+    std::unique_ptr<RecordWindow> window;
+    QLineEdit* search = nullptr;
+    QPushButton* addFind = nullptr;
+    QAbstractItemView* list = nullptr;
+
+    explicit StockWindow(BenchStation& station) : window(station.open(&openStockWindow)) {
+        if (!window)
+            return;
+        search = window->findChild<QLineEdit*>(QStringLiteral("txtSearchID"));
+        addFind = window->findChild<QPushButton*>(QStringLiteral("cmdAddFind"));
+        list = window->findChild<QAbstractItemView*>(QStringLiteral("lstStock"));
+    }
+    // Add Find of `id`, timed; true when the item is on view and marked in the list.
+    bool find(const QString& id, Sample& sample) {
+        search->setText(id);
+        sample = timed([&] { addFind->click(); });
+        return window->keyOnView() == id && list->currentIndex().data(Qt::UserRole).toString() == id;
+    }
+};
+
+Figure addFindFigure(BenchContext& ctx, BenchStation& station, int items, const QString& name) {
+    StockWindow w(station);
     Figure figure;
-    figure.name = QStringLiteral("stock_add_find_100k");
+    figure.name = name;
     figure.goal = QStringLiteral("< 2 ms median");
-    if (!window) {
-        ctx.notes.append(QStringLiteral("stock_add_find_100k: the window did not open"));
+    if (!w.window) {
+        ctx.notes.append(name + QStringLiteral(": the window did not open"));
         return figure;
     }
-    auto* search = window->findChild<QLineEdit*>(QStringLiteral("txtSearchID"));
-    auto* addFind = window->findChild<QPushButton*>(QStringLiteral("cmdAddFind"));
     std::mt19937 random(11);
-    std::uniform_int_distribution<int> item(0, std::max(0, ctx.counts.items - 1));
-    QList<double> samples;
-    samples.reserve(finds);
+    std::uniform_int_distribution<int> item(0, std::max(0, items - 1));
+    QList<Sample> samples;
     int wrong = 0;
-    QElapsedTimer timer;
     for (int i = 0; i < findWarmups + finds; ++i) {
-        const QString id = SampleData::stockRef(item(random));
-        search->setText(id);
-        timer.start();
-        addFind->click();
-        const qint64 elapsed = timer.nsecsElapsed();
-        if (window->keyOnView() != id)
+        Sample sample;
+        if (!w.find(SampleData::stockRef(item(random)), sample))
             ++wrong;
         if (i >= findWarmups)
-            samples.append(double(elapsed) / 1e6);
+            samples.append(sample);
     }
-    window->close();
+    w.window->close();
     if (wrong > 0 || !station.prompter.shown().isEmpty())
-        ctx.notes.append(QStringLiteral("stock_add_find_100k: %1 lookups did not reach their item (%2)")
+        ctx.notes.append(QStringLiteral("%1: %2 lookups did not reach and mark their item (%3)")
+                             .arg(name)
                              .arg(wrong)
                              .arg(station.prompter.messages().join(QLatin1String("; "))));
     figure.ours = summarize(samples);
     figure.showP99 = true;
     figure.met = wrong == 0 && figure.ours.medianMs < findGoalMs;
+    return figure;
+}
 
-    // Add Find writes the lock it takes (one committed transaction): what one committed write of
-    // a lock costs on this disk, through the engine alone, says how much of the figure is the
-    // disk's own.
-    const auto db = Databases::open(DatabaseLocation::file(database));
-    const Timing commit = measure(
-        51,
+// Add Find of a new stock ID (the item created, listed and marked) by turns with Add Find of an
+// existing one: the pairs give stock_add_new_1m against the find, and stock_add_find_1m.
+void addNewFigures(BenchContext& ctx, BenchStation& station, int items) {
+    StockWindow w(station);
+    if (!w.window) {
+        ctx.notes.append(QStringLiteral("stock_add_new_1m: the window did not open"));
+        return;
+    }
+    std::mt19937 random(13);
+    std::uniform_int_distribution<int> item(0, std::max(0, items - 1));
+    int wrong = 0;
+    int made = 0;
+    const Paired paired = measurePaired(
+        pairs,
         [&] {
-            db->transaction([&] {
-                db->exec(QStringLiteral("UPDATE Stock SET Lock = ? WHERE StockRef = ?"),
-                         {QStringLiteral("BC"), SampleData::stockRef(0)});
-                db->exec(QStringLiteral("UPDATE Stock SET Lock = ? WHERE StockRef = ?"),
-                         {QStringLiteral(""), SampleData::stockRef(0)});
-            });
+            Sample sample;
+            // New IDs spread over the whole list, as users' IDs are.
+            const QString id = SampleData::stockRef(item(random)) + QStringLiteral("-N%1").arg(made++);
+            if (!w.find(id, sample))
+                ++wrong;
+            return sample;
         },
-        3);
-    ctx.notes.append(
-        QStringLiteral("stock_add_find_100k: one committed lock write alone takes %1 ms (median) in "
-                       "this folder (%2): the part of Add Find that is the disk's")
-            .arg(commit.medianMs, 0, 'f', 3)
-            .arg(QDir::toNativeSeparators(ctx.folder)));
+        [&]() -> std::optional<Sample> {
+            Sample sample;
+            if (!w.find(SampleData::stockRef(item(random)), sample))
+                ++wrong;
+            return sample;
+        });
+    const int listed = int(w.list->model()->rowCount());
+    w.window->close();
+    if (wrong > 0 || listed != items + made || !station.prompter.shown().isEmpty())
+        ctx.notes.append(
+            QStringLiteral("stock_add_new_1m: %1 lookups did not reach and mark their item; %2 lines "
+                           "listed for %3 items (%4)")
+                .arg(wrong)
+                .arg(listed)
+                .arg(items + made)
+                .arg(station.prompter.messages().join(QLatin1String("; "))));
+    Figure addNew;
+    addNew.name = QStringLiteral("stock_add_new_1m");
+    addNew.setPaired(paired);
+    addNew.showP99 = true;
+    addNew.yardstickName = QStringLiteral("Add Find of an item");
+    addNew.goal = QStringLiteral("<= 2x Add Find");
+    addNew.met = wrong == 0 && addNew.ratios && addNew.ratios->median <= addNewGoalRatio;
+    ctx.add(addNew);
+
+    Figure find;
+    find.name = QStringLiteral("stock_add_find_1m");
+    find.ours = summarize(paired.yardstick);
+    find.showP99 = true;
+    ctx.add(find);
+}
+
+Figure refreshFigure(BenchContext& ctx, BenchStation& station, const QString& database, int items) {
+    StockWindow w(station);
+    Figure figure;
+    figure.name = QStringLiteral("stock_refresh_1m");
+    figure.goal = QStringLiteral("< 150 ms median");
+    if (!w.window) {
+        ctx.notes.append(QStringLiteral("stock_refresh_1m: the window did not open"));
+        return figure;
+    }
+    auto* refresh = w.window->findChild<QPushButton*>(QStringLiteral("cmdRefreshList"));
+    const QString onView = w.window->keyOnView();
+    bool wrong = false;
+    const double before = residentMb();
+    double addedMb = 0;
+    const Paired paired = measurePaired(
+        refreshRuns,
+        [&] {
+            const Sample sample = timed([&] { refresh->click(); });
+            addedMb = std::max(addedMb, residentMb() - before);
+            wrong = wrong || w.window->keyOnView() != onView || w.list->model()->rowCount() < items;
+            return sample;
+        },
+        [&] {
+            return shellRun(
+                database,
+                QStringLiteral("SELECT StockRef, Description FROM Stock ORDER BY StockRef COLLATE NOCASE;"));
+        });
+    w.window->close();
+    if (wrong)
+        ctx.notes.append(
+            QStringLiteral("stock_refresh_1m: the window did not keep its item or list every item"));
+    figure.setPaired(paired);
+    figure.yardstickName = QStringLiteral("sqlite3 shell");
+    figure.addedMb = addedMb;
+    figure.met = !wrong && figure.ours.medianMs < refreshGoalMs;
     return figure;
 }
 
 } // namespace
 
 void benchStock(BenchContext& ctx) {
-    // A copy of its own: the lookups write locks, the other areas keep the data as it was made.
-    const QString database = QDir(ctx.folder).filePath(QStringLiteral("stock_window.db"));
-    QFile::remove(database);
-    if (!QFile::copy(ctx.database, database)) {
-        ctx.notes.append(QStringLiteral("stock window: the sample database could not be copied"));
-        return;
-    }
+    const QString small = ctx.sampleDatabase(QStringLiteral("stock_10k"), {10000, 1000, 0});
+    BenchStation smallStation(QDir(ctx.folder).filePath(QStringLiteral("stock_station_10k")), small,
+                              QStringLiteral("BS"));
+    ctx.add(windowOpenFigure(ctx, QStringLiteral("stock_window_open_10k"),
+                             {&smallStation, &openStockWindow, false, "lstStock", 10000}, small,
+                             stockListsSql(), openRuns));
+
+    const QString database = copyOf(ctx, ctx.database, QStringLiteral("stock_window"));
     BenchStation station(QDir(ctx.folder).filePath(QStringLiteral("stock_station")), database,
                          QStringLiteral("BS"));
-    ctx.add(stockWindowOpenFigure(ctx, QStringLiteral("stock_window_open_100k"), station, &openStockWindow,
-                                  database, openRuns));
-    ctx.add(addFindFigure(ctx, station, database));
+    ctx.add(windowOpenFigure(ctx, QStringLiteral("stock_window_open_100k"),
+                             {&station, &openStockWindow, false, "lstStock", ctx.counts.items}, database,
+                             stockListsSql(), openRuns));
+    ctx.add(addFindFigure(ctx, station, ctx.counts.items, QStringLiteral("stock_add_find_100k")));
+
+    constexpr int million = 1000000;
+    const QString big = copyOf(ctx, ctx.sampleDatabase(QStringLiteral("stock_1m"), {million, 10000, 0}),
+                               QStringLiteral("stock_1m_window"));
+    BenchStation bigStation(QDir(ctx.folder).filePath(QStringLiteral("stock_station_1m")), big,
+                            QStringLiteral("BM"));
+    const WindowUnderTest bigWindow{&bigStation, &openStockWindow, false, "lstStock", million};
+    ctx.add(windowOpenFigure(ctx, QStringLiteral("stock_window_open_1m"), bigWindow, big, stockListsSql(),
+                             openRuns));
+    ctx.add(windowCloseFigure(ctx, QStringLiteral("stock_window_close_1m"), bigWindow, closeRuns));
+    ctx.add(refreshFigure(ctx, bigStation, big, million));
+    addNewFigures(ctx, bigStation, million);
+    QFile::remove(big);
 }

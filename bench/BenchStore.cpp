@@ -1,6 +1,5 @@
 #include <QElapsedTimer>
 #include <random>
-#include <tuple>
 
 #include "BenchSupport.h"
 #include "store/Database.h"
@@ -21,25 +20,28 @@ Figure walkFigure(BenchContext& ctx, const std::shared_ptr<Database>& db) {
     int walked = 0;
     Figure figure;
     figure.name = QStringLiteral("cursor_walk_100k");
-    std::tie(figure.ours, figure.shell) = measureAgainstShell(
+    figure.setPaired(measurePaired(
         walkRuns,
         [&] {
-            RecordCursor cursor(db, stock);
-            cursor.refresh();
-            walked = 0;
-            for (; !cursor.eof(); cursor.moveNext()) {
-                for (const ColumnInfo& column : stock.columns)
-                    characters += cursor.value(column.name).size();
-                ++walked;
-            }
+            return timed([&] {
+                RecordCursor cursor(db, stock);
+                cursor.refresh();
+                walked = 0;
+                for (; !cursor.eof(); cursor.moveNext()) {
+                    for (const ColumnInfo& column : stock.columns)
+                        characters += cursor.value(column.name).size();
+                    ++walked;
+                }
+            });
         },
-        ctx.database, QStringLiteral("SELECT * FROM Stock"));
+        [&] { return shellRun(ctx.database, QStringLiteral("SELECT * FROM Stock")); }));
+    figure.yardstickName = QStringLiteral("sqlite3 shell");
     if (walked != ctx.counts.items)
         ctx.notes.append(
             QStringLiteral("cursor_walk_100k walked %1 records, not %2").arg(walked).arg(ctx.counts.items));
     figure.goal = QStringLiteral("<= 2x shell");
-    if (const auto ratio = figure.ratio())
-        figure.met = *ratio <= 2.0;
+    if (figure.ratios)
+        figure.met = figure.ratios->median <= 2.0;
     if (characters == 0)
         ctx.notes.append(QStringLiteral("cursor_walk_100k read no text"));
     return figure;

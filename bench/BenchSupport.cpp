@@ -1,10 +1,18 @@
 #include "BenchSupport.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <algorithm>
 #include <cmath>
+#include <ctime>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "store/Database.h"
+#include "store/engines/Databases.h"
 
 namespace {
 
@@ -15,12 +23,31 @@ double atRank(const QList<double>& sorted, double fraction) {
     return sorted.at(std::clamp<qsizetype>(rank, 0, sorted.size() - 1));
 }
 
+double median(QList<double> values) {
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const qsizetype n = values.size();
+    return n % 2 == 1 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
+}
+
 QString ms(double value) {
     if (value >= 100)
         return QString::number(value, 'f', 1);
     if (value >= 1)
         return QString::number(value, 'f', 2);
     return QString::number(value, 'f', 4);
+}
+
+double childrenCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+QString orDash(bool has, const QString& text) {
+    return has ? text : QStringLiteral("-");
 }
 
 } // namespace
@@ -31,23 +58,54 @@ Timing summarize(QList<double> samplesMs) {
     timing.runs = int(samplesMs.size());
     if (samplesMs.isEmpty())
         return timing;
-    const qsizetype n = samplesMs.size();
-    timing.medianMs = n % 2 == 1 ? samplesMs.at(n / 2) : (samplesMs.at(n / 2 - 1) + samplesMs.at(n / 2)) / 2;
+    timing.medianMs = median(samplesMs);
     timing.p99Ms = atRank(samplesMs, 0.99);
     return timing;
+}
+
+Timing summarize(const QList<Sample>& samples) {
+    QList<double> wall;
+    QList<double> cpu;
+    for (const Sample& sample : samples) {
+        wall.append(sample.wallMs);
+        cpu.append(sample.cpuMs);
+    }
+    Timing timing = summarize(wall);
+    if (!samples.isEmpty())
+        timing.cpuMedianMs = median(cpu);
+    return timing;
+}
+
+double processCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+double residentMb() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0)
+                             : 0;
+}
+
+Sample timed(const std::function<void()>& work) {
+    QElapsedTimer timer;
+    const double cpu = processCpuMs();
+    timer.start();
+    work();
+    return {double(timer.nsecsElapsed()) / 1e6, processCpuMs() - cpu};
 }
 
 Timing measure(int runs, const std::function<void()>& work, int warmups) {
     for (int i = 0; i < warmups; ++i)
         work();
-    QList<double> samples;
+    QList<Sample> samples;
     samples.reserve(runs);
-    QElapsedTimer timer;
-    for (int i = 0; i < runs; ++i) {
-        timer.start();
-        work();
-        samples.append(double(timer.nsecsElapsed()) / 1e6);
-    }
+    for (int i = 0; i < runs; ++i)
+        samples.append(timed(work));
     return summarize(samples);
 }
 
@@ -55,84 +113,111 @@ QString sqliteShell() {
     return QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
 }
 
-namespace {
-
-// One run of the shell, timed from its start to its end; false when it failed.
-bool runShell(const QString& shell, const QString& database, const QString& sql, double& elapsedMs) {
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer timer;
-    timer.start();
-    process.start(shell, {QStringLiteral("-batch"), database, sql});
-    const bool finished = process.waitForFinished(-1);
-    elapsedMs = double(timer.nsecsElapsed()) / 1e6;
-    return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 &&
-           process.readAllStandardError().isEmpty();
+std::optional<Sample> shellRun(const QString& database, const QString& sql) {
+    return shellRun(database, QStringList{sql}, {});
 }
 
-} // namespace
-
-std::optional<Timing> timeShell(const QString& database, const QString& sql, int runs) {
+std::optional<Sample> shellRun(const QString& database, const QStringList& commands,
+                               const QStringList& options) {
     const QString shell = sqliteShell();
     if (shell.isEmpty())
         return std::nullopt;
-    QList<double> samples;
-    double elapsedMs = 0;
-    for (int i = 0; i <= runs; ++i) { // the first run warms up
-        if (!runShell(shell, database, sql, elapsedMs))
-            return std::nullopt;
-        if (i > 0)
-            samples.append(elapsedMs);
-    }
-    return summarize(samples);
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    const double cpu = childrenCpuMs();
+    QElapsedTimer timer;
+    timer.start();
+    process.start(shell, QStringList{QStringLiteral("-batch")} + options + QStringList{database} + commands);
+    const bool finished = process.waitForFinished(-1);
+    const Sample sample{double(timer.nsecsElapsed()) / 1e6, childrenCpuMs() - cpu};
+    if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 ||
+        !process.readAllStandardError().isEmpty())
+        return std::nullopt;
+    return sample;
 }
 
-std::pair<Timing, std::optional<Timing>> measureAgainstShell(int runs, const std::function<void()>& work,
-                                                             const QString& database, const QString& sql) {
-    const QString shell = sqliteShell();
-    bool shellWorks = !shell.isEmpty();
-    QList<double> ours;
-    QList<double> theirs;
-    QElapsedTimer timer;
-    double elapsedMs = 0;
-    for (int i = 0; i <= runs; ++i) { // the first round warms up
-        timer.start();
-        work();
-        const double oursMs = double(timer.nsecsElapsed()) / 1e6;
-        if (shellWorks)
-            shellWorks = runShell(shell, database, sql, elapsedMs);
+Paired measurePaired(int runs, const std::function<Sample()>& ours,
+                     const std::function<std::optional<Sample>()>& yardstick, bool ofCpu) {
+    Paired paired;
+    bool yardstickWorks = true;
+    QList<double> ratios;
+    for (int i = 0; i <= runs; ++i) { // the first pair warms up
+        const Sample mine = ours();
+        std::optional<Sample> theirs;
+        if (yardstickWorks) {
+            theirs = yardstick();
+            yardstickWorks = theirs.has_value();
+        }
         if (i == 0)
             continue;
-        ours.append(oursMs);
-        theirs.append(elapsedMs);
+        paired.ours.append(mine);
+        if (!theirs)
+            continue;
+        paired.yardstick.append(*theirs);
+        const double base = ofCpu ? theirs->cpuMs : theirs->wallMs;
+        if (base > 0)
+            ratios.append((ofCpu ? mine.cpuMs : mine.wallMs) / base);
     }
-    if (!shellWorks)
-        return {summarize(ours), std::nullopt};
-    return {summarize(ours), summarize(theirs)};
+    if (!yardstickWorks)
+        paired.yardstick.clear();
+    else if (!ratios.isEmpty())
+        paired.ratios = Ratios{median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+                               *std::max_element(ratios.begin(), ratios.end())};
+    return paired;
 }
 
-std::optional<double> Figure::ratio() const {
-    if (!shell || shell->medianMs <= 0)
-        return std::nullopt;
-    return ours.medianMs / shell->medianMs;
+void Figure::setPaired(const Paired& paired) {
+    ours = summarize(paired.ours);
+    if (!paired.yardstick.isEmpty())
+        yardstick = summarize(paired.yardstick);
+    ratios = paired.ratios;
+}
+
+QString BenchContext::sampleDatabase(const QString& name, const SampleData::Counts& sample) {
+    const QString path = QDir(folder).filePath(name + QStringLiteral(".db"));
+    if (!QFile::exists(path)) {
+        QElapsedTimer timer;
+        timer.start();
+        SampleData::fill(*Databases::create(DatabaseLocation::file(path)), sample);
+        notes.append(QStringLiteral("%1: %2 items, %3 vendors, %4 lines, made in %5 s")
+                         .arg(name)
+                         .arg(sample.items)
+                         .arg(sample.vendors)
+                         .arg(sample.lines)
+                         .arg(double(timer.elapsed()) / 1000, 0, 'f', 1));
+    }
+    return path;
 }
 
 void printTable(const QList<Figure>& figures, QTextStream& out) {
-    const QStringList header{QStringLiteral("figure"),   QStringLiteral("ours median"),
-                             QStringLiteral("ours p99"), QStringLiteral("sqlite3 shell median"),
-                             QStringLiteral("ratio"),    QStringLiteral("goal"),
+    const QStringList header{QStringLiteral("figure"),    QStringLiteral("ours median"),
+                             QStringLiteral("ours CPU"),  QStringLiteral("ours p99"),
+                             QStringLiteral("yardstick"), QStringLiteral("its median"),
+                             QStringLiteral("its CPU"),   QStringLiteral("ratio median [min, max]"),
+                             QStringLiteral("MB added"),  QStringLiteral("goal"),
                              QStringLiteral("runs")};
     QList<QStringList> rows{header};
     for (const Figure& f : figures) {
-        const auto ratio = f.ratio();
         QString goal = f.goal.isEmpty() ? QStringLiteral("-") : f.goal;
         if (f.met)
             goal += *f.met ? QStringLiteral(" (met)") : QStringLiteral(" (MISSED)");
+        QString ratio = QStringLiteral("-");
+        if (f.ratios)
+            ratio = QStringLiteral("%1x [%2, %3]%4")
+                        .arg(f.ratios->median, 0, 'f', 2)
+                        .arg(f.ratios->min, 0, 'f', 2)
+                        .arg(f.ratios->max, 0, 'f', 2)
+                        .arg(f.ratioOfCpu ? QStringLiteral(" CPU") : QString());
         rows.append({f.name, ms(f.ours.medianMs) + QStringLiteral(" ms"),
-                     f.showP99 ? ms(f.ours.p99Ms) + QStringLiteral(" ms") : QStringLiteral("-"),
-                     f.shell ? ms(f.shell->medianMs) + QStringLiteral(" ms") : QStringLiteral("-"),
-                     ratio ? QString::number(*ratio, 'f', 2) + QLatin1Char('x') : QStringLiteral("-"), goal,
-                     QString::number(f.ours.runs)});
+                     orDash(f.ours.cpuMedianMs >= 0, ms(f.ours.cpuMedianMs) + QStringLiteral(" ms")),
+                     orDash(f.showP99, ms(f.ours.p99Ms) + QStringLiteral(" ms")),
+                     orDash(!f.yardstickName.isEmpty(), f.yardstickName),
+                     orDash(f.yardstick.has_value(),
+                            f.yardstick ? ms(f.yardstick->medianMs) + QStringLiteral(" ms") : QString()),
+                     orDash(f.yardstick && f.yardstick->cpuMedianMs >= 0,
+                            f.yardstick ? ms(f.yardstick->cpuMedianMs) + QStringLiteral(" ms") : QString()),
+                     ratio, orDash(f.addedMb.has_value(), QString::number(f.addedMb.value_or(0), 'f', 1)),
+                     goal, QString::number(f.ours.runs)});
     }
     QList<qsizetype> widths(header.size(), 0);
     for (const QStringList& row : rows)
@@ -148,10 +233,21 @@ void printTable(const QList<Figure>& figures, QTextStream& out) {
 }
 
 void printTsv(const QList<Figure>& figures, QTextStream& out) {
+    const auto number = [](bool has, double value, int decimals) {
+        return has ? QString::number(value, 'f', decimals) : QStringLiteral("-");
+    };
     for (const Figure& f : figures) {
-        const auto ratio = f.ratio();
+        const bool hasYardstick = f.yardstick.has_value();
         out << f.name << '\t' << QString::number(f.ours.medianMs, 'f', 4) << '\t'
-            << (f.shell ? QString::number(f.shell->medianMs, 'f', 4) : QStringLiteral("-")) << '\t'
-            << (ratio ? QString::number(*ratio, 'f', 3) : QStringLiteral("-")) << '\n';
+            << number(hasYardstick, hasYardstick ? f.yardstick->medianMs : 0, 4) << '\t'
+            << number(f.ratios.has_value(), f.ratios ? f.ratios->median : 0, 3) << '\t'
+            << number(f.ratios.has_value(), f.ratios ? f.ratios->min : 0, 3) << '\t'
+            << number(f.ratios.has_value(), f.ratios ? f.ratios->max : 0, 3) << '\t'
+            << number(f.ours.cpuMedianMs >= 0, f.ours.cpuMedianMs, 4) << '\t'
+            << number(hasYardstick && f.yardstick->cpuMedianMs >= 0,
+                      hasYardstick ? f.yardstick->cpuMedianMs : 0, 4)
+            << '\t' << number(f.addedMb.has_value(), f.addedMb.value_or(0), 1) << '\t'
+            << (f.met ? (*f.met ? QStringLiteral("yes") : QStringLiteral("no")) : QStringLiteral("-"))
+            << '\n';
     }
 }

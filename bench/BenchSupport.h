@@ -10,41 +10,78 @@
 
 #include "SampleData.h"
 
-// What every benchmark area uses: timing, the sqlite3 shell as a yardstick, and the figures
-// the run prints.
+// What every benchmark area uses: timing (wall and CPU time), the yardsticks a figure is
+// compared with, run by turns with the program, and the figures the run prints.
+
+// One timed run: the wall time and the CPU time of the process that did the work.
+struct Sample {
+    double wallMs = 0;
+    double cpuMs = 0;
+};
 
 struct Timing {
     double medianMs = 0;
     double p99Ms = 0;
+    double cpuMedianMs = -1; // < 0: not measured
     int runs = 0;
 };
 
 // The median and 99th percentile of samples in milliseconds.
 Timing summarize(QList<double> samplesMs);
+// The same of the wall times, with the median of the CPU times.
+Timing summarize(const QList<Sample>& samples);
 // Runs `work` `warmups` times unmeasured, then `runs` times measured, one sample per run.
 Timing measure(int runs, const std::function<void()>& work, int warmups = 1);
 
+// This process's CPU time so far, in milliseconds.
+double processCpuMs();
+// This process's resident memory now, in MB.
+double residentMb();
+// One run of `work`, timed.
+Sample timed(const std::function<void()>& work);
+
 // The sqlite3 shell on PATH; empty when there is none.
 QString sqliteShell();
-// Times whole runs of the sqlite3 shell executing `sql` on `database`, its output thrown away.
-// nullopt when there is no shell or it fails.
-std::optional<Timing> timeShell(const QString& database, const QString& sql, int runs);
-// Our `work` and the shell's `sql` on `database`, run by turns (one of ours, one of the
-// shell's, ...) so both meet the same load of the machine. The shell's timing is nullopt
-// when there is no shell or it fails.
-std::pair<Timing, std::optional<Timing>> measureAgainstShell(int runs, const std::function<void()>& work,
-                                                             const QString& database, const QString& sql);
+// One run of the sqlite3 shell executing `sql` on `database`, its output thrown away, timed from
+// its start to its end with the CPU time it used; nullopt when there is no shell or it failed.
+std::optional<Sample> shellRun(const QString& database, const QString& sql);
+// The same with the shell's `options` before the database and several `commands` after it.
+std::optional<Sample> shellRun(const QString& database, const QStringList& commands,
+                               const QStringList& options);
 
-// One line of the results: our figure, and the shell's for comparison when there is one.
+// The ratios ours / yardstick of the pairs of a paired measurement.
+struct Ratios {
+    double median = 0;
+    double min = 0;
+    double max = 0;
+};
+
+// Our runs and the yardstick's, made by turns (one of ours, one of the yardstick's, ...) so that
+// both meet the same load of the machine, after one unmeasured pair.
+struct Paired {
+    QList<Sample> ours;
+    QList<Sample> yardstick; // empty when the yardstick failed
+    std::optional<Ratios> ratios;
+};
+// `ofCpu`: the ratios compare CPU times, else wall times.
+Paired measurePaired(int runs, const std::function<Sample()>& ours,
+                     const std::function<std::optional<Sample>()>& yardstick, bool ofCpu = false);
+
+// One line of the results: our figure and, when there is one, the yardstick it is compared with.
 struct Figure {
     QString name; // cursor_walk_100k
     Timing ours;
-    std::optional<Timing> shell;
-    QString goal;            // "<= 2x shell", "< 1 ms"; empty when there is none
-    std::optional<bool> met; // whether the goal was reached
+    std::optional<Timing> yardstick;
+    QString yardstickName;         // "sqlite3 shell", "Add Find", ...
+    std::optional<Ratios> ratios;  // per pair, ours / yardstick
+    bool ratioOfCpu = false;       // the ratios compare CPU times
+    std::optional<double> addedMb; // memory the measured step added
+    QString goal;                  // "< 150 ms median"; empty when there is none
+    std::optional<bool> met;       // whether the goal was reached
     bool showP99 = false;
 
-    std::optional<double> ratio() const;
+    // Our figure and the yardstick's from a paired measurement.
+    void setPaired(const Paired& paired);
 };
 
 // What the areas share: the sample database (made once, removed at the end) and the figures.
@@ -56,9 +93,12 @@ struct BenchContext {
     QStringList notes; // remarks printed under the table (not with --tsv)
 
     void add(const Figure& figure) { figures.append(figure); }
+    // A database in the folder filled with `counts` (made once, then reused by name).
+    QString sampleDatabase(const QString& name, const SampleData::Counts& counts);
 };
 
-// A readable table, or one line per figure: name, our median ms, shell median ms or "-",
-// ratio or "-", separated by tabs.
+// A readable table, or one line per figure, separated by tabs: name, our median ms, the
+// yardstick's median ms, the median ratio of the pairs, its min and max, our median CPU ms,
+// the yardstick's median CPU ms, MB added, goal met ("yes", "no"); "-" where there is none.
 void printTable(const QList<Figure>& figures, QTextStream& out);
 void printTsv(const QList<Figure>& figures, QTextStream& out);

@@ -181,21 +181,28 @@ private:
 // item left is released, the item taken under lock, its lines read and listed, its vendor shown.
 Figure ledgerFigure(BenchContext& ctx, RecordWindow& window, const BigLedger& big) {
     CommitAlone commit(big.database, big.spareItem);
-    QList<double> samples;
-    int wrong = 0;
-    QElapsedTimer timer;
-    for (int i = 0; i < ledgerWarmups + ledgerOpens; ++i) {
+    // The shell reads the same rows and columns by their record numbers: it has no reading of
+    // the key collation, so it cannot use the "StockID" index.
+    const QString sql = QStringLiteral("SELECT Date, Comment, QuantityReceived FROM StockTransactions "
+                                       "WHERE RecordNo BETWEEN %1 AND %2;")
+                            .arg(big.firstRecordNo)
+                            .arg(big.lastRecordNo);
+    for (int i = 0; i < ledgerWarmups; ++i) {
         window.openRecord(big.otherItem);
-        timer.start();
         window.openRecord(big.item);
-        const double elapsedMs = double(timer.nsecsElapsed()) / 1e6;
-        if (window.keyOnView() != big.item || rowsOf(&window, "lstStockTransactions") != itemLines)
-            ++wrong;
-        if (i >= ledgerWarmups) {
-            samples.append(elapsedMs);
-            commit.timeLockWrite();
-        }
     }
+    int wrong = 0;
+    const Paired paired = measurePaired(
+        ledgerOpens,
+        [&] {
+            window.openRecord(big.otherItem);
+            const Sample sample = timed([&] { window.openRecord(big.item); });
+            if (window.keyOnView() != big.item || rowsOf(&window, "lstStockTransactions") != itemLines)
+                ++wrong;
+            commit.timeLockWrite();
+            return sample;
+        },
+        [&] { return shellRun(big.database, sql); });
     if (wrong > 0)
         ctx.notes.append(QStringLiteral("ledger_open_1k_of_1m: %1 opens did not list the item's %2 lines")
                              .arg(wrong)
@@ -203,16 +210,9 @@ Figure ledgerFigure(BenchContext& ctx, RecordWindow& window, const BigLedger& bi
 
     Figure figure;
     figure.name = QStringLiteral("ledger_open_1k_of_1m");
-    figure.ours = summarize(samples);
+    figure.setPaired(paired);
     figure.showP99 = true;
-    // The shell reads the same rows and columns by their record numbers: it has no reading of
-    // the key collation, so it cannot use the "StockID" index.
-    figure.shell = timeShell(big.database,
-                             QStringLiteral("SELECT Date, Comment, QuantityReceived FROM StockTransactions "
-                                            "WHERE RecordNo BETWEEN %1 AND %2;")
-                                 .arg(big.firstRecordNo)
-                                 .arg(big.lastRecordNo),
-                             ledgerOpens);
+    figure.yardstickName = QStringLiteral("sqlite3 shell");
     figure.goal = QStringLiteral("< 10 ms median");
     figure.met = wrong == 0 && figure.ours.medianMs < ledgerGoalMs;
 
@@ -284,9 +284,10 @@ void benchTransactions(BenchContext& ctx) {
         return;
     BenchStation station(QDir(ctx.folder).filePath(QStringLiteral("transactions_station")), big->database,
                          QStringLiteral("BT"));
-    ctx.add(stockWindowOpenFigure(ctx, QStringLiteral("transactions_window_open_100k"), station,
-                                  &openTransactionsWindow, big->database, openRuns));
-    std::unique_ptr<RecordWindow> window = station.openFromStockMenu(&openTransactionsWindow);
+    ctx.add(windowOpenFigure(ctx, QStringLiteral("transactions_window_open_100k"),
+                             {&station, &openTransactionsWindow, false, "lstStock", ctx.counts.items},
+                             big->database, stockListsSql(), openRuns));
+    std::unique_ptr<RecordWindow> window = station.open(&openTransactionsWindow);
     if (!window) {
         ctx.notes.append(QStringLiteral("transactions: the window did not open"));
         return;

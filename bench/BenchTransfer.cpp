@@ -11,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSqlQuery>
 #include <algorithm>
 #include <optional>
@@ -78,35 +77,23 @@ std::optional<QString> makeBigLedger(BenchContext& ctx) {
     return path;
 }
 
-// One run of the shell writing the rows of `sql` with a header line as CSV to `file`; its time in
-// milliseconds, nullopt when it failed.
-std::optional<double> shellCsvRun(const QString& shell, const QString& database, const QString& file,
-                                  const QString& sql) {
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer timer;
-    timer.start();
-    process.start(shell, {QStringLiteral("-batch"), QStringLiteral("-csv"), QStringLiteral("-header"),
-                          database, QStringLiteral(".once ") + file, sql});
-    const bool finished = process.waitForFinished(-1);
-    const double elapsedMs = double(timer.nsecsElapsed()) / 1e6;
-    if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 ||
-        !process.readAllStandardError().isEmpty())
-        return std::nullopt;
-    return elapsedMs;
+// One run of the shell writing the rows of `sql` with a header line as CSV to `file`, timed;
+// nullopt when it failed.
+std::optional<Sample> shellCsvRun(const QString& database, const QString& file, const QString& sql) {
+    return shellRun(database, {QStringLiteral(".once ") + file, sql},
+                    {QStringLiteral("-csv"), QStringLiteral("-header")});
 }
 
 // The median of `runs` runs of the shell writing `sql` as CSV into `folder`; nullopt when it failed.
 std::optional<Timing> shellCsvTiming(const QString& database, const QString& folder, const QString& sql,
                                      int runs) {
-    const QString shell = sqliteShell();
-    QList<double> samples;
-    for (int run = 0; run < runs && !shell.isEmpty(); ++run) {
-        const std::optional<double> elapsedMs =
-            shellCsvRun(shell, database, QDir(folder).filePath(QStringLiteral("unordered.csv")), sql);
-        if (!elapsedMs)
+    QList<Sample> samples;
+    for (int run = 0; run < runs; ++run) {
+        const std::optional<Sample> sample =
+            shellCsvRun(database, QDir(folder).filePath(QStringLiteral("unordered.csv")), sql);
+        if (!sample)
             return std::nullopt;
-        samples.append(*elapsedMs);
+        samples.append(*sample);
     }
     if (samples.isEmpty())
         return std::nullopt;
@@ -123,29 +110,15 @@ Figure transferFigure(BenchContext& ctx, const QString& name, const QString& dat
     const QString ours = station.ws->filePath(member.defaultName);
     const QString theirs = station.ws->filePath(QStringLiteral("shell.csv"));
     const auto db = Databases::open(DatabaseLocation::file(database));
-    const QString shell = sqliteShell();
-    bool shellWorks = !shell.isEmpty();
-    QList<double> oursMs;
-    QList<double> shellMs;
-    QElapsedTimer timer;
-    for (int run = 0; run <= runs; ++run) {
-        if (member.yearQuestion)
-            station.prompter.answerInput(member.yearQuestion->all);
-        station.prompter.answerFile(ours);
-        timer.start();
-        Transfer::run(*station.ws, *db, member);
-        const double elapsedMs = double(timer.nsecsElapsed()) / 1e6;
-        std::optional<double> shellRun;
-        if (shellWorks) {
-            shellRun = shellCsvRun(shell, database, theirs, shellSql);
-            shellWorks = shellRun.has_value();
-        }
-        if (run == 0)
-            continue;
-        oursMs.append(elapsedMs);
-        if (shellRun)
-            shellMs.append(*shellRun);
-    }
+    const Paired paired = measurePaired(
+        runs,
+        [&] {
+            if (member.yearQuestion)
+                station.prompter.answerInput(member.yearQuestion->all);
+            station.prompter.answerFile(ours);
+            return timed([&] { Transfer::run(*station.ws, *db, member); });
+        },
+        [&] { return shellCsvRun(database, theirs, shellSql); });
     const QStringList messages = station.prompter.messages();
     if (!messages.isEmpty())
         ctx.notes.append(QStringLiteral("%1: %2").arg(name, messages.join(QLatin1String("; "))));
@@ -158,9 +131,8 @@ Figure transferFigure(BenchContext& ctx, const QString& name, const QString& dat
 
     Figure figure;
     figure.name = name;
-    figure.ours = summarize(oursMs);
-    if (shellWorks)
-        figure.shell = summarize(shellMs);
+    figure.setPaired(paired);
+    figure.yardstickName = QStringLiteral("sqlite3 shell, CSV");
     if (const std::optional<Timing> unordered =
             shellCsvTiming(database, station.ws->programFolder(), unorderedSql, std::max(3, runs / 2)))
         ctx.notes.append(
@@ -170,8 +142,8 @@ Figure transferFigure(BenchContext& ctx, const QString& name, const QString& dat
                 .arg(unordered->medianMs, 0, 'f', 1)
                 .arg(figure.ours.medianMs / unordered->medianMs, 0, 'f', 2));
     figure.goal = QStringLiteral("<= 1.5x shell");
-    if (const auto ratio = figure.ratio())
-        figure.met = messages.isEmpty() && *ratio <= goalRatio;
+    if (figure.ratios)
+        figure.met = messages.isEmpty() && figure.ratios->median <= goalRatio;
     return figure;
 }
 

@@ -1,17 +1,29 @@
 #include "BenchWindows.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 
 #include "shell/RecordWindow.h"
 #include "shell/TextFile.h"
 
 namespace {
 
-constexpr double openGoalMs = 500;
-constexpr double openGoalRatio = 3;
+constexpr double openGoalMs = 150;
+constexpr double openGoalMb = 20;
+constexpr double closeGoalMs = 50;
+
+int linesOf(QWidget* window, const char* name) {
+    if (auto* combo = window->findChild<QComboBox*>(QLatin1String(name)))
+        return combo->count();
+    auto* view = window->findChild<QAbstractItemView*>(QLatin1String(name));
+    return view ? view->model()->rowCount() : -1;
+}
+
+bool openedWell(RecordWindow* window, const WindowUnderTest& test) {
+    return window && window->hasRecordOnView() && linesOf(window, test.list) == test.lines;
+}
 
 } // namespace
 
@@ -22,8 +34,11 @@ BenchStation::BenchStation(const QString& folder, const QString& database, const
     TextFile::writeLine(ws->filePath(QStringLiteral("VUDavarUdo.ini")), database);
 }
 
-std::unique_ptr<RecordWindow> BenchStation::openFromStockMenu(QWidget* (*opener)(Workstation&)) {
-    ws->menu().setStockEnabled(false);
+std::unique_ptr<RecordWindow> BenchStation::open(Opener opener, bool vendors) {
+    if (vendors)
+        ws->menu().setVendorsEnabled(false);
+    else
+        ws->menu().setStockEnabled(false);
     auto window = std::unique_ptr<RecordWindow>(static_cast<RecordWindow*>(opener(*ws)));
     if (window) {
         window->show();
@@ -32,38 +47,73 @@ std::unique_ptr<RecordWindow> BenchStation::openFromStockMenu(QWidget* (*opener)
     return window;
 }
 
-Figure stockWindowOpenFigure(BenchContext& ctx, const QString& name, BenchStation& station,
-                             QWidget* (*opener)(Workstation&), const QString& database, int runs) {
-    QList<double> samples;
+QString stockListsSql() {
+    return QStringLiteral("SELECT StockRef, Description FROM Stock ORDER BY StockRef COLLATE NOCASE; ") +
+           vendorListSql();
+}
+
+QString vendorListSql() {
+    return QStringLiteral("SELECT AddressLine1, SupplierID FROM Supplier "
+                          "ORDER BY AddressLine1 COLLATE NOCASE, SupplierID COLLATE NOCASE;");
+}
+
+Figure windowOpenFigure(BenchContext& ctx, const QString& name, const WindowUnderTest& test,
+                        const QString& database, const QString& yardstickSql, int runs) {
     bool failed = false;
-    QElapsedTimer timer;
+    double addedMb = 0;
+    const Paired paired = measurePaired(
+        runs,
+        [&] {
+            std::unique_ptr<RecordWindow> window;
+            const double before = residentMb();
+            const Sample sample = timed([&] { window = test.station->open(test.opener, test.vendors); });
+            addedMb = std::max(addedMb, residentMb() - before);
+            failed = failed || !openedWell(window.get(), test);
+            if (window)
+                window->close(); // frees the record for the next run
+            return sample;
+        },
+        [&] { return shellRun(database, yardstickSql); });
+    if (failed || !test.station->prompter.shown().isEmpty())
+        ctx.notes.append(
+            QStringLiteral("%1: the window did not open on a record with its %2 lines listed (%3)")
+                .arg(name)
+                .arg(test.lines)
+                .arg(test.station->prompter.messages().join(QLatin1String("; "))));
+    Figure figure;
+    figure.name = name;
+    figure.setPaired(paired);
+    figure.yardstickName = QStringLiteral("sqlite3 shell");
+    figure.addedMb = addedMb;
+    figure.goal = QStringLiteral("< 150 ms median, < 20 MB added");
+    figure.met = !failed && figure.ours.medianMs < openGoalMs && addedMb < openGoalMb;
+    return figure;
+}
+
+Figure windowCloseFigure(BenchContext& ctx, const QString& name, const WindowUnderTest& test, int runs) {
+    QList<Sample> samples;
+    bool failed = false;
     for (int run = 0; run <= runs; ++run) { // run 0 warms up
-        timer.start();
-        std::unique_ptr<RecordWindow> window = station.openFromStockMenu(opener);
-        const double elapsedMs = double(timer.nsecsElapsed()) / 1e6;
-        auto* list = window ? window->findChild<QAbstractItemView*>(QStringLiteral("lstStock")) : nullptr;
-        if (!window || !window->hasRecordOnView() || !list || list->model()->rowCount() != ctx.counts.items) {
+        std::unique_ptr<RecordWindow> window = test.station->open(test.opener, test.vendors);
+        if (!openedWell(window.get(), test)) {
             failed = true;
             break;
         }
-        window->close(); // frees the item for the next run
+        // From the Close button to the window gone, its lists let go.
+        const Sample sample = timed([&] {
+            window->close();
+            window.reset();
+            QCoreApplication::processEvents();
+        });
         if (run > 0)
-            samples.append(elapsedMs);
+            samples.append(sample);
     }
-    if (failed || !station.prompter.shown().isEmpty())
-        ctx.notes.append(QStringLiteral("%1: the window did not open on an item with every item listed (%2)")
-                             .arg(name, station.prompter.messages().join(QLatin1String("; "))));
-
+    if (failed)
+        ctx.notes.append(QStringLiteral("%1: the window did not open").arg(name));
     Figure figure;
     figure.name = name;
     figure.ours = summarize(samples);
-    // The shell's raw read of what the window reads at load: both lists' columns.
-    figure.shell = timeShell(database,
-                             QStringLiteral("SELECT StockRef, Description FROM Stock; "
-                                            "SELECT SupplierID, AddressLine1 FROM Supplier;"),
-                             runs);
-    figure.goal = QStringLiteral("< 500 ms median, <= 3x shell");
-    const auto ratio = figure.ratio();
-    figure.met = !failed && figure.ours.medianMs < openGoalMs && (!ratio || *ratio <= openGoalRatio);
+    figure.goal = QStringLiteral("< 50 ms median");
+    figure.met = !failed && figure.ours.medianMs < closeGoalMs;
     return figure;
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-// What the benchmarks of the stock windows share: a workstation of their own, and the timing
-// of opening a window from its menu entry.
+// What the benchmarks of the record windows share: a workstation of their own, and the timing
+// of opening and closing a window from its menu entry.
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "BenchSupport.h"
@@ -16,18 +17,36 @@ class RecordWindow;
 // A workstation of the benchmarks: a program folder of its own whose settings name `database`
 // and hold `lockCharacters`. Its prompter answers nothing: every box shown is in shown().
 struct BenchStation {
+    using Opener = QWidget* (*)(Workstation&);
+
     BenchStation(const QString& folder, const QString& database, const QString& lockCharacters);
 
-    // A window of the "Stock" and "Transactions" entries, opened as the menu does (the entries
-    // disabled, then the window loaded) and shown; nullptr when it closed itself.
-    std::unique_ptr<RecordWindow> openFromStockMenu(QWidget* (*opener)(Workstation&));
+    // A window opened as the menu does (its entries disabled, then the window loaded) and shown;
+    // nullptr when it closed itself. `vendors`: the "Vendors" entry, else "Stock".
+    std::unique_ptr<RecordWindow> open(Opener opener, bool vendors = false);
 
     ScriptedPrompter prompter;
     std::unique_ptr<Workstation> ws;
 };
 
-// Opening a stock window `runs` times after one warm-up, from the menu's call to the window
-// shown on the first free item with every item listed (it is closed again after each run),
-// against the sqlite3 shell reading the columns of the stock list and the vendor list.
-Figure stockWindowOpenFigure(BenchContext& ctx, const QString& name, BenchStation& station,
-                             QWidget* (*opener)(Workstation&), const QString& database, int runs);
+// How a window of a figure is opened and checked.
+struct WindowUnderTest {
+    BenchStation* station = nullptr;
+    BenchStation::Opener opener = nullptr;
+    bool vendors = false;
+    const char* list = "lstStock"; // the list whose lines must all be there
+    int lines = 0;
+};
+
+// The sqlite3 shell reading what a stock window lists at load, in the same order: the stock
+// list and the vendor list.
+QString stockListsSql();
+QString vendorListSql();
+
+// Opening the window `runs` times, from the menu's call to the window shown on its first free
+// record with its list's every line there, by turns with the sqlite3 shell running
+// `yardstickSql`; the memory the open adds beside it. Goal: < 150 ms median, < 20 MB added.
+Figure windowOpenFigure(BenchContext& ctx, const QString& name, const WindowUnderTest& window,
+                        const QString& database, const QString& yardstickSql, int runs);
+// Closing the window (the Close steps, the window deleted) `runs` times. Goal: < 50 ms median.
+Figure windowCloseFigure(BenchContext& ctx, const QString& name, const WindowUnderTest& window, int runs);

@@ -2,16 +2,20 @@
 //
 // With no arguments it makes sample data (100 000 stock items, 10 000 vendors, 50 000
 // goods-received lines) in a temporary folder, runs every area below, prints a table and
-// removes the data. The transactions and transfer areas each make a bigger file of their own
-// from it (the lines made up to 1 000 000). With --tsv it prints one line per figure instead: name, our median ms,
-// the sqlite3 shell's median ms or "-", the ratio or "-". --items, --vendors and --lines
-// change the amount of sample data.
+// removes the data. Areas make bigger files of their own where a figure needs one (1 000 000
+// stock items, 1 000 000 vendors, 1 000 000 goods-received lines; the transactions and transfer
+// areas each make their own). With --tsv it prints one line
+// per figure instead (BenchSupport.h: printTsv). --items, --vendors and --lines change the amount
+// of sample data; --area runs only the areas named.
+//
+// Every comparison runs the program and its yardstick by turns, run by run, and reports the
+// median of the ratios of the pairs with their min and max; CPU time stands beside wall time.
 //
 // Adding an area: write `void benchArea(BenchContext& ctx)` in a file Bench<Area>.cpp (the
 // build picks up every Bench*.cpp), declare it here and add it to `areas` in main(). It adds
-// its figures with ctx.add(); BenchSupport.h has the timing helpers (measure, summarize) and
-// timeShell, which times the sqlite3 shell on the same file as a yardstick. An area that fails
-// is reported under the table and the run goes on: the bench itself never fails.
+// its figures with ctx.add(); BenchSupport.h has the timing helpers (timed, measure,
+// measurePaired, shellRun). An area that fails is reported under the table and the run goes on:
+// the bench itself never fails.
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -32,6 +36,8 @@ void benchVendors(BenchContext& ctx);
 void benchClearLocks(BenchContext& ctx);
 void benchStock(BenchContext& ctx);
 void benchTransactions(BenchContext& ctx);
+void benchRepair(BenchContext& ctx);
+void benchJournal(BenchContext& ctx);
 void benchTransfer(BenchContext& ctx);
 
 namespace {
@@ -66,7 +72,9 @@ int main(int argc, char** argv) {
                                      QStringLiteral("N"));
     const QCommandLineOption lines(QStringLiteral("lines"), QStringLiteral("Goods-received lines (50000)."),
                                    QStringLiteral("N"));
-    parser.addOptions({tsv, items, vendors, lines});
+    const QCommandLineOption area(QStringLiteral("area"), QStringLiteral("Run only this area (repeatable)."),
+                                  QStringLiteral("name"));
+    parser.addOptions({tsv, items, vendors, lines, area});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -98,9 +106,14 @@ int main(int argc, char** argv) {
         {"clear locks", &benchClearLocks},
         {"stock window", &benchStock},
         {"transactions", &benchTransactions},
+        {"repair", &benchRepair},
+        {"journal", &benchJournal},
         {"transfer", &benchTransfer},
     };
+    const QStringList chosen = parser.values(area);
     for (const auto& [name, run] : areas) {
+        if (!chosen.isEmpty() && !chosen.contains(QLatin1String(name)))
+            continue;
         try {
             run(ctx);
         } catch (const std::exception& e) {

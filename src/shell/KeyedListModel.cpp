@@ -67,7 +67,7 @@ void KeyedListModel::setEntries(QList<ListEntry> entries) {
     setLines(std::move(lines));
 }
 
-void KeyedListModel::fill(const std::function<void(const ListEntries::Visitor& visit)>& read) {
+void KeyedListModel::fill(const std::function<void(const Visitor& visit)>& read) {
     QList<Line> lines;
     read([&lines](ListEntry&& entry) { lines.append(lineOf(std::move(entry))); });
     setLines(std::move(lines));

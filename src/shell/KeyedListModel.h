@@ -3,12 +3,14 @@
 #include <QAbstractListModel>
 #include <QList>
 #include <QString>
+#include <functional>
 
 #include "store/ListEntries.h"
 
-// The lines of a sorted selection list (the stock list, a vendor combo): each line shows its
-// text and keeps the key of its record beside it (Qt::UserRole), so choosing a line opens
-// exactly that record whatever characters its text holds.
+// The lines of a sorted list held whole (the ledger lines of one stock item): each line shows
+// its text and keeps the key of its record beside it (Qt::UserRole), so choosing a line opens
+// exactly that record whatever characters its text holds. Lists of any length are
+// PagedListModel's.
 //
 // Lines stand in ascending order of their texts without regard to letter case, character by
 // character (texts that differ only in case keep a fixed order between them). A whole list is put in at once
@@ -18,13 +20,14 @@ class KeyedListModel : public QAbstractListModel {
 public:
     static constexpr int KeyRole = Qt::UserRole;
 
+    using Visitor = std::function<void(ListEntry&& entry)>;
+
     using QAbstractListModel::QAbstractListModel;
 
     // Replaces every line.
     void setEntries(QList<ListEntry> entries);
-    // Replaces every line by the entries a reader hands on (ListEntries::readStock ...), without
-    // holding them twice.
-    void fill(const std::function<void(const ListEntries::Visitor& visit)>& read);
+    // Replaces every line by the entries a reader hands on, without holding them twice.
+    void fill(const std::function<void(const Visitor& visit)>& read);
     // Adds one line in its sorted place; returns its row.
     int addEntry(ListEntry entry);
     // Removes the line at `row`.

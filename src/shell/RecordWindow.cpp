@@ -1,10 +1,12 @@
 #include "shell/RecordWindow.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 
 #include "shell/DatabaseOpener.h"
 #include "shell/LockCharacters.h"
 #include "shell/NoDataNotice.h"
+#include "shell/PagedListModel.h"
 #include "shell/Prompter.h"
 #include "shell/Workstation.h"
 #include "store/Database.h"
@@ -199,7 +201,24 @@ void RecordWindow::handle(const std::function<void()>& work) {
         ws_.prompter().message(e.message(), Prompter::OkExclamation);
         recover();
     }
-    showStateOnView();
+    try {
+        showStateOnView();
+    } catch (const StoreError& e) {
+        ws_.prompter().message(e.message(), Prompter::OkExclamation);
+    }
+}
+
+void RecordWindow::markRecordOnView(QAbstractItemView* list, PagedListModel* model) {
+    const int row = hasRecordOnView() ? model->rowOfKey(keyOnView()) : -1;
+    if (row < 0)
+        list->selectionModel()->clear();
+    else
+        list->selectionModel()->setCurrentIndex(model->index(row), QItemSelectionModel::ClearAndSelect);
+}
+
+void RecordWindow::reportReadFailures(PagedListModel* model) {
+    connect(model, &PagedListModel::readFailed, this,
+            [this](const QString& message) { ws_.prompter().message(message, Prompter::OkExclamation); });
 }
 
 // After a failure: a cursor that failed has no current record. Then nothing is on view, and

@@ -9,6 +9,8 @@
 
 class Database;
 class NoDataNotice;
+class PagedListModel;
+class QAbstractItemView;
 class RecordCursor;
 class Workstation;
 
@@ -120,7 +122,8 @@ protected:
     virtual void missingRecord(const QString& key) { Q_UNUSED(key) }
     // After the load step and after every event handler run through handle(), whatever the
     // handler did (a refused lookup and a failure included): the window shows the state it left,
-    // for instance a list whose current entry is the record on view, or none.
+    // for instance a list whose current entry is the record on view, or none. May throw
+    // StoreError (shown in a message box).
     virtual void showStateOnView() {}
 
     // ---- Shared actions ----
@@ -136,6 +139,12 @@ protected:
     // decides: nothing is on view, or it is added again as the window showed it (then
     // recordRestored()). Writes pending edits first. With an empty `key` nothing comes on view.
     void reopenAfterRefresh(const QString& key);
+    // Marks the line of the record on view in `list`, which shows `model`: its current and
+    // selected line; none when nothing is on view or the list has no line of it. Throws
+    // StoreError.
+    void markRecordOnView(QAbstractItemView* list, PagedListModel* model);
+    // A failure to read a line of `model` while the user scrolls is shown in a message box.
+    void reportReadFailures(PagedListModel* model);
     // Writes the pending edits of the record on view (before reading the table afresh).
     void writePending();
     // Saves the pending edits of the record on view and releases it: nothing is on view.

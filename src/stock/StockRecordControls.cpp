@@ -7,15 +7,16 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "shell/ElidedLabel.h"
 #include "shell/FormControls.h"
 #include "shell/HelpTopic.h"
-#include "shell/KeyedListModel.h"
 #include "shell/NoDataNotice.h"
+#include "shell/PagedListModel.h"
+#include "shell/PagedLists.h"
+#include "shell/UniformListView.h"
 #include "shell/WindowNames.h"
 #include "stock/StockRecordWindow.h"
 
@@ -54,17 +55,11 @@ void StockRecordWindow::buildControls() {
 
     // The vendor list: only its drop-down button shows, right at the end of the Supplier field;
     // its list opens wide enough to read the vendors.
-    vendorModel_ = new KeyedListModel(this);
-    lstVendors_ = new QComboBox(this);
-    lstVendors_->setObjectName(QStringLiteral("lstVendors"));
-    lstVendors_->setToolTip(QStringLiteral("Suppliers List"));
-    lstVendors_->setModel(vendorModel_);
-    lstVendors_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    lstVendors_->setMinimumContentsLength(0);
+    vendorModel_ = new PagedListModel(this);
+    reportReadFailures(vendorModel_);
+    lstVendors_ = PagedLists::comboBox(this, "lstVendors", "Suppliers List", vendorModel_, 0);
     lstVendors_->setFixedWidth(txtSupplierID_->sizeHint().height() + 6);
     lstVendors_->view()->setMinimumWidth(fontMetrics().averageCharWidth() * 48);
-    if (auto* popup = qobject_cast<QListView*>(lstVendors_->view()))
-        popup->setUniformItemSizes(true);
 
     const char* vendorLabelNames[] = {"lblAddressLine1", "lblAddressLine2", "lblAddressLine3",
                                       "lblAddressline4", "lblAddressLine5", "lblTelephone",
@@ -76,14 +71,10 @@ void StockRecordWindow::buildControls() {
         vendorLabels_.append(label);
     }
 
-    stockModel_ = new KeyedListModel(this);
-    lstStock_ = new QListView(this);
-    lstStock_->setObjectName(QStringLiteral("lstStock"));
-    lstStock_->setToolTip(QStringLiteral("List of stock click line to select record"));
-    lstStock_->setModel(stockModel_);
-    lstStock_->setUniformItemSizes(true);
-    lstStock_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lstStock_->setSelectionMode(QAbstractItemView::SingleSelection);
+    stockModel_ = new PagedListModel(this);
+    reportReadFailures(stockModel_);
+    lstStock_ =
+        PagedLists::listView(this, "lstStock", "List of stock click line to select record", stockModel_);
     lstStock_->setMinimumWidth(fontMetrics().averageCharWidth() * 34);
 
     txtSearchID_ = field(this, "txtSearchID", 30, "Stock ID", 14);
@@ -185,6 +176,6 @@ void StockRecordWindow::buildControls() {
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdRefreshList, &QPushButton::clicked, this, &StockRecordWindow::refreshList);
     connect(cmdOutputToFile, &QPushButton::clicked, this, &StockRecordWindow::transferData);
-    connect(lstStock_, &QListView::clicked, this, &StockRecordWindow::chooseStockLine);
+    connect(lstStock_, &QAbstractItemView::clicked, this, &StockRecordWindow::chooseStockLine);
     connect(lstVendors_, &QComboBox::activated, this, &StockRecordWindow::chooseVendor);
 }

@@ -2,18 +2,17 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 
 #include "shell/FieldBinder.h"
-#include "shell/KeyedListModel.h"
 #include "shell/NumericCheck.h"
+#include "shell/PagedListModel.h"
 #include "shell/Prompter.h"
+#include "shell/UniformListView.h"
 #include "shell/Workstation.h"
-#include "store/ListEntries.h"
+#include "store/ListPages.h"
 #include "store/RecordCursor.h"
 #include "transfer/Transfer.h"
 #include "transfer/TransferMember.h"
@@ -67,14 +66,12 @@ void StockRecordWindow::openCursors() {
 
 void StockRecordWindow::fillLists() {
     fillStockList();
-    vendorModel_->fill(
-        [this](const ListEntries::Visitor& visit) { ListEntries::readVendors(database(), visit); });
+    vendorModel_->show(ListPages::vendors(databaseHandle()));
     lstVendors_->setCurrentIndex(-1);
 }
 
 void StockRecordWindow::fillStockList() {
-    stockModel_->fill(
-        [this](const ListEntries::Visitor& visit) { ListEntries::readStock(database(), true, visit); });
+    stockModel_->show(ListPages::stock(databaseHandle(), true));
 }
 
 void StockRecordWindow::recordShown(bool created) {
@@ -103,10 +100,8 @@ void StockRecordWindow::recordRestored() {
 
 // Adds the line of the item on view to the stock list.
 void StockRecordWindow::listItemOnView() {
-    const QString stockRef = mainCursor().value(QStringLiteral("StockRef"));
-    stockModel_->addEntry(
-        {ListEntries::stockEntry(stockRef, mainCursor().value(QStringLiteral("Description")), true),
-         stockRef});
+    stockModel_->addEntry(mainCursor().value(QStringLiteral("StockRef")),
+                          mainCursor().value(QStringLiteral("Description")));
 }
 
 void StockRecordWindow::nothingShown() {
@@ -116,13 +111,7 @@ void StockRecordWindow::nothingShown() {
 
 void StockRecordWindow::showStateOnView() {
     // A refused click leaves no other line marked than the item's own.
-    const int row = hasRecordOnView() ? stockModel_->rowOfKey(keyOnView()) : -1;
-    if (row < 0) {
-        lstStock_->selectionModel()->clear();
-        return;
-    }
-    lstStock_->selectionModel()->setCurrentIndex(stockModel_->index(row),
-                                                 QItemSelectionModel::ClearAndSelect);
+    markRecordOnView(lstStock_, stockModel_);
 }
 
 // The fields of the item take typing only while an item is on view: there is nothing to keep
@@ -197,7 +186,11 @@ void StockRecordWindow::transferData() {
 }
 
 void StockRecordWindow::deleteItem() {
-    handle([this] { deleteRecordOnView(); });
+    handle([this] {
+        // The entry of a deleted item stays listed until Refresh List.
+        stockModel_->keep(keyOnView());
+        deleteRecordOnView();
+    });
 }
 
 bool StockRecordWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -7,15 +7,15 @@
 
 class FieldBinder;
 class HelpLabel;
-class KeyedListModel;
 class FieldCheck;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListView;
 class QModelIndex;
 class QPushButton;
+class PagedListModel;
+class UniformListView;
 
 // The Stock Record window `DOZazor`: one stock item at a time, found or added by its stock ID
 // and held under this workstation's lock; its vendor's address and telephone details; the
@@ -67,10 +67,10 @@ private:
     QList<QLabel*> vendorLabels_;
     QCheckBox* chkSubMaster_ = nullptr;
     QLineEdit* txtSearchID_ = nullptr;
-    QListView* lstStock_ = nullptr;
+    UniformListView* lstStock_ = nullptr;
     QComboBox* lstVendors_ = nullptr;
-    KeyedListModel* stockModel_ = nullptr;
-    KeyedListModel* vendorModel_ = nullptr;
+    PagedListModel* stockModel_ = nullptr;
+    PagedListModel* vendorModel_ = nullptr;
     HelpLabel* help_ = nullptr;
 
     RecordCursor* vendors_ = nullptr; // datVendors: the vendor the labels show

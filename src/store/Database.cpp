@@ -238,7 +238,19 @@ void Database::transaction(const std::function<void()>& work) {
         --transactionDepth_;
         return;
     }
-    exec(engine_->beginWriteStatement());
+    runTransaction(engine_->beginWriteStatement(), work);
+}
+
+void Database::reading(const std::function<void()>& work) {
+    if (transactionDepth_ > 0) {
+        work();
+        return;
+    }
+    runTransaction(engine_->beginReadStatement(), work);
+}
+
+void Database::runTransaction(const QString& begin, const std::function<void()>& work) {
+    exec(begin);
     transactionDepth_ = 1;
     try {
         work();

@@ -52,6 +52,10 @@ public:
     // The transaction takes the write lock when it begins. A transaction started inside
     // `work` joins the one already running.
     void transaction(const std::function<void()>& work);
+    // Runs `work`, which only reads, inside one read transaction, so that every statement in it
+    // sees the database in the same state; ended when `work` returns or throws, so no read lock
+    // outlives it. Inside a transaction already running, `work` simply joins it.
+    void reading(const std::function<void()>& work);
     // Turns an error of this connection into the store's error.
     StoreError failure(const QSqlError& error) const;
 
@@ -62,6 +66,7 @@ private:
     int checkTables();
     QString storedVersion();
     void upgradeFrom(int version);
+    void runTransaction(const QString& begin, const std::function<void()>& work);
     void release() noexcept;
 
     DatabaseLocation location_;

@@ -59,6 +59,14 @@ public:
 
     // The statement that starts a transaction that is going to write.
     virtual QString beginWriteStatement() const { return QStringLiteral("BEGIN"); }
+    // The statement that starts a transaction that only reads.
+    virtual QString beginReadStatement() const { return QStringLiteral("BEGIN"); }
+
+    // `expression` (SQL text built from schema names) compared as keys compare, without regard
+    // to letter case: for a column that is not a key column in an ORDER BY or a comparison.
+    virtual QString ignoringCase(const QString& expression) const = 0;
+    // Two texts in the order in which the engine sorts keys: negative, zero or positive.
+    virtual int compareKeys(QStringView left, QStringView right) const = 0;
     // An INSERT of `columns` into `table` (bound values in that order) that gives back the new
     // record's RecordNo through insertedRecordNo().
     virtual QString insertStatement(const TableInfo& table, const QStringList& columns) const;

@@ -1,8 +1,5 @@
 #include "store/ListEntries.h"
 
-#include "store/Schema.h"
-#include "store/TableReader.h"
-
 namespace ListEntries {
 
 namespace {
@@ -26,12 +23,6 @@ QString joined(QStringView left, QStringView right) {
     return line;
 }
 
-QList<ListEntry> collected(const std::function<void(const Visitor&)>& read) {
-    QList<ListEntry> entries;
-    read([&entries](ListEntry&& entry) { entries.append(std::move(entry)); });
-    return entries;
-}
-
 } // namespace
 
 QString trimBlanks(const QString& text) {
@@ -46,36 +37,6 @@ QString stockEntry(const QString& stockRef, const QString& description, bool tri
 
 QString vendorEntry(const QString& addressLine1, const QString& supplierId) {
     return joined(addressLine1, supplierId);
-}
-
-void readStock(Database& db, bool trimmed, const Visitor& visit, const std::optional<QString>& supplier) {
-    TableQuery query(Schema::stock(), {QStringLiteral("StockRef"), QStringLiteral("Description")});
-    if (supplier) {
-        query.filterColumn = QStringLiteral("Supplier");
-        query.filterValue = *supplier;
-    }
-    TableReader::read(db, query, [&](const QStringView* texts) {
-        const QStringView ref = texts[0];
-        const QStringView description = texts[1];
-        visit({trimmed ? joined(withoutBlanks(ref), withoutBlanks(description)) : joined(ref, description),
-               ref.toString()});
-    });
-}
-
-QList<ListEntry> stock(Database& db, bool trimmed, const std::optional<QString>& supplier) {
-    return collected([&](const Visitor& visit) { readStock(db, trimmed, visit, supplier); });
-}
-
-void readVendors(Database& db, const Visitor& visit) {
-    const TableQuery query(Schema::supplier(),
-                           {QStringLiteral("SupplierID"), QStringLiteral("AddressLine1")});
-    TableReader::read(db, query, [&](const QStringView* texts) {
-        visit({joined(texts[1], texts[0]), texts[0].toString()});
-    });
-}
-
-QList<ListEntry> vendors(Database& db) {
-    return collected([&](const Visitor& visit) { readVendors(db, visit); });
 }
 
 } // namespace ListEntries

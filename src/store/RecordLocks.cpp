@@ -142,12 +142,14 @@ std::optional<QString> RecordLocks::lockOf(const QString& key) const {
 }
 
 std::optional<QString> RecordLocks::firstFree(Order order) const {
-    const QString select = order == Order::Key
-                               ? sql("SELECT {k} FROM {t} WHERE {l} = ? OR (? = 1 AND {l} = ? AND {k} = ?) "
-                                     "ORDER BY {k}, {n} LIMIT 1")
-                               : sql("SELECT {k} FROM {t} WHERE {l} = ? OR (? = 1 AND {l} = ? AND {k} = ?) "
-                                     "ORDER BY {n} LIMIT 1");
-    QSqlQuery query = db_->exec(select, {emptyText(), holding_ ? 1 : 0, mine_, held_});
+    // The held records come from the index of held records alone (its condition is written out,
+    // not bound, so the engine can tell that it applies); the walk in order then passes over only
+    // those, up to the first free one.
+    const QString held = sql("SELECT {n} FROM {t} WHERE {l} <> '' AND NOT (? = 1 AND {l} = ? AND {k} = ?)");
+    const QString select =
+        sql("SELECT {k} FROM {t} WHERE {n} NOT IN (") + held +
+        (order == Order::Key ? sql(") ORDER BY {k}, {n} LIMIT 1") : sql(") ORDER BY {n} LIMIT 1"));
+    QSqlQuery query = db_->exec(select, {holding_ ? 1 : 0, mine_, held_});
     if (!query.next())
         return std::nullopt;
     return query.value(0).toString();

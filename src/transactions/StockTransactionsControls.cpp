@@ -13,6 +13,9 @@
 #include "shell/FormControls.h"
 #include "shell/HelpTopic.h"
 #include "shell/KeyedListModel.h"
+#include "shell/PagedListModel.h"
+#include "shell/PagedLists.h"
+#include "shell/UniformListView.h"
 #include "shell/WindowNames.h"
 #include "transactions/StockTransactionsWindow.h"
 
@@ -109,20 +112,14 @@ void StockTransactionsWindow::buildControls() {
     lstStockTransactions_->setFont(fixed);
     lstStockTransactions_->setMinimumHeight(fixedMetrics.height() * 14);
 
-    stockModel_ = new KeyedListModel(this);
-    lstStock_ = listView(this, "lstStock", "Stock Records, Select Line to select record", stockModel_);
+    stockModel_ = new PagedListModel(this);
+    reportReadFailures(stockModel_);
+    lstStock_ =
+        PagedLists::listView(this, "lstStock", "Stock Records, Select Line to select record", stockModel_);
 
-    vendorModel_ = new KeyedListModel(this);
-    lstVendors_ = new QComboBox(this);
-    lstVendors_->setObjectName(QStringLiteral("lstVendors"));
-    lstVendors_->setToolTip(QStringLiteral("Vendor List"));
-    lstVendors_->setModel(vendorModel_);
-    // Sized by a fixed number of characters, never by measuring every entry of a long list.
-    lstVendors_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    lstVendors_->setMinimumContentsLength(36);
-    lstVendors_->setMaxVisibleItems(20);
-    if (auto* popup = qobject_cast<QListView*>(lstVendors_->view()))
-        popup->setUniformItemSizes(true);
+    vendorModel_ = new PagedListModel(this);
+    reportReadFailures(vendorModel_);
+    lstVendors_ = PagedLists::comboBox(this, "lstVendors", "Vendor List", vendorModel_, 36);
 
     auto* cmdAddFind = button(this, "cmdAddFind", "Find Stock Transactions", "Find Record");
     auto* cmdAddLine = button(this, "cmdAddLine", "Add Line", "Adds Line to Stock Transactions");
@@ -205,7 +202,7 @@ void StockTransactionsWindow::buildControls() {
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdRefreshStock, &QPushButton::clicked, this, &StockTransactionsWindow::refreshStock);
     connect(cmdOutputToFile, &QPushButton::clicked, this, &StockTransactionsWindow::transferData);
-    connect(lstStock_, &QListView::clicked, this, &StockTransactionsWindow::chooseStockLine);
+    connect(lstStock_, &QAbstractItemView::clicked, this, &StockTransactionsWindow::chooseStockLine);
     connect(lstStockTransactions_, &QListView::clicked, this, &StockTransactionsWindow::chooseLedgerLine);
     connect(lstVendors_, &QComboBox::activated, this, &StockTransactionsWindow::chooseVendor);
 }

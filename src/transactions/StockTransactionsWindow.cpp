@@ -9,10 +9,13 @@
 #include "shell/FieldBinder.h"
 #include "shell/KeyedListModel.h"
 #include "shell/NumericCheck.h"
+#include "shell/PagedListModel.h"
 #include "shell/Prompter.h"
 #include "shell/TextFile.h"
+#include "shell/UniformListView.h"
 #include "shell/Workstation.h"
 #include "store/ListEntries.h"
+#include "store/ListPages.h"
 #include "store/RecordCursor.h"
 #include "store/StoreError.h"
 #include "transactions/DateText.h"
@@ -78,16 +81,18 @@ void StockTransactionsWindow::openCursors() {
 
 void StockTransactionsWindow::fillLists() {
     fillStockList();
-    vendorModel_->fill(
-        [this](const ListEntries::Visitor& visit) { ListEntries::readVendors(database(), visit); });
+    vendorModel_->show(ListPages::vendors(databaseHandle()));
     lstVendors_->setCurrentIndex(-1);
 }
 
 // Every stock item, or only the items of one vendor; the entries show both columns as stored.
 void StockTransactionsWindow::fillStockList(const std::optional<QString>& supplier) {
-    stockModel_->fill([this, &supplier](const ListEntries::Visitor& visit) {
-        ListEntries::readStock(database(), false, visit, supplier);
-    });
+    stockModel_->show(ListPages::stock(databaseHandle(), false, supplier));
+}
+
+void StockTransactionsWindow::showStateOnView() {
+    // None while no item is on view, or while its line is not listed (a vendor's items are).
+    markRecordOnView(lstStock_, stockModel_);
 }
 
 void StockTransactionsWindow::recordShown(bool created) {
@@ -108,7 +113,7 @@ void StockTransactionsWindow::missingRecord(const QString& key) {
 // The item's ledger lines, each keeping its record's StockDateID. The ledger and the stock ID it
 // belongs to change together, so Add Line never adds to another item than the one listed.
 void StockTransactionsWindow::showLedger(const QString& stockRef) {
-    ledgerModel_->fill([this, &stockRef](const ListEntries::Visitor& visit) {
+    ledgerModel_->fill([this, &stockRef](const KeyedListModel::Visitor& visit) {
         ledger_->read(stockRef, [&visit](LedgerRecord&& record) {
             visit({LedgerLine::text(record.date, record.comment, record.quantity), record.stockDateId});
         });

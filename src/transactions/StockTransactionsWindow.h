@@ -11,6 +11,8 @@ class FieldCheck;
 class HelpLabel;
 class KeyedListModel;
 class Ledger;
+class PagedListModel;
+class UniformListView;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -62,6 +64,8 @@ protected:
     void recordShown(bool created) override;
     void nothingShown() override;
     void missingRecord(const QString& key) override;
+    // The stock list's current entry is the item on view, or none.
+    void showStateOnView() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -88,11 +92,11 @@ private:
     // lblVendorID, lblAddressLine1 to 5, lblTelephone, lblFax: bound to the vendor cursor.
     QList<QLabel*> vendorLabels_;
     QListView* lstStockTransactions_ = nullptr;
-    QListView* lstStock_ = nullptr;
+    UniformListView* lstStock_ = nullptr;
     QComboBox* lstVendors_ = nullptr;
     KeyedListModel* ledgerModel_ = nullptr;
-    KeyedListModel* stockModel_ = nullptr;
-    KeyedListModel* vendorModel_ = nullptr;
+    PagedListModel* stockModel_ = nullptr;
+    PagedListModel* vendorModel_ = nullptr;
     HelpLabel* help_ = nullptr;
 
     RecordCursor* vendors_ = nullptr; // datVendors: the vendor the labels show

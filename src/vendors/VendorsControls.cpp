@@ -10,8 +10,9 @@
 
 #include "shell/FormControls.h"
 #include "shell/HelpTopic.h"
-#include "shell/KeyedListModel.h"
 #include "shell/NoDataNotice.h"
+#include "shell/PagedListModel.h"
+#include "shell/PagedLists.h"
 #include "shell/WindowNames.h"
 #include "vendors/VendorsWindow.h"
 
@@ -27,17 +28,9 @@ void VendorsWindow::buildControls() {
     txtVendorId_ = field(this, QStringLiteral("txtVendorId"), idLength, {}, idLength + 3);
     txtVendorId_->setEnabled(false);
 
-    vendorModel_ = new KeyedListModel(this);
-    lstVendors_ = new QComboBox(this);
-    lstVendors_->setObjectName(QStringLiteral("lstVendors"));
-    lstVendors_->setToolTip(QStringLiteral("Select Supplier Record"));
-    lstVendors_->setModel(vendorModel_);
-    // Sized by a fixed number of characters, never by measuring every entry of a long list.
-    lstVendors_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    lstVendors_->setMinimumContentsLength(36);
-    lstVendors_->setMaxVisibleItems(20);
-    if (auto* popup = qobject_cast<QListView*>(lstVendors_->view()))
-        popup->setUniformItemSizes(true);
+    vendorModel_ = new PagedListModel(this);
+    reportReadFailures(vendorModel_);
+    lstVendors_ = PagedLists::comboBox(this, "lstVendors", "Select Supplier Record", vendorModel_, 36);
 
     auto* cmdRefreshVendors =
         button(this, "cmdRefreshVendors", "Refresh Suppliers", "Refresh list of Vendors");

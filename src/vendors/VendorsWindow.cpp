@@ -5,10 +5,10 @@
 #include <QStringView>
 
 #include "shell/FieldBinder.h"
-#include "shell/KeyedListModel.h"
+#include "shell/PagedListModel.h"
 #include "shell/Prompter.h"
 #include "shell/Workstation.h"
-#include "store/ListEntries.h"
+#include "store/ListPages.h"
 #include "store/RecordCursor.h"
 #include "transfer/Transfer.h"
 #include "transfer/TransferMember.h"
@@ -53,15 +53,12 @@ void VendorsWindow::fillLists() {
 }
 
 void VendorsWindow::fillVendorList() {
-    vendorModel_->fill(
-        [this](const ListEntries::Visitor& visit) { ListEntries::readVendors(database(), visit); });
+    vendorModel_->show(ListPages::vendors(databaseHandle()));
     lstVendors_->setCurrentIndex(-1);
 }
 
 void VendorsWindow::recordRestored() {
-    const QString id = keyOnView();
-    vendorModel_->addEntry(
-        {ListEntries::vendorEntry(mainCursor().value(QStringLiteral("AddressLine1")), id), id});
+    vendorModel_->addEntry(keyOnView(), mainCursor().value(QStringLiteral("AddressLine1")));
 }
 
 void VendorsWindow::showStateOnView() {
@@ -121,5 +118,9 @@ void VendorsWindow::transferData() {
 }
 
 void VendorsWindow::deleteVendor() {
-    handle([this] { deleteRecordOnView(); });
+    handle([this] {
+        // The entry of a deleted vendor stays listed until Refresh Suppliers.
+        vendorModel_->keep(keyOnView());
+        deleteRecordOnView();
+    });
 }

@@ -96,7 +96,7 @@ inline QStringList listLines(QWidget* window, const char* name = "lstStock") {
 
 // Clicks the line of the stock list that shows `line`, as the user does.
 inline void clickStockLine(QWidget* window, const QString& line) {
-    auto* view = control<QListView>(window, "lstStock");
+    auto* view = control<QAbstractItemView>(window, "lstStock");
     const QModelIndexList found =
         view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, line, 1, Qt::MatchExactly);
     if (found.isEmpty())

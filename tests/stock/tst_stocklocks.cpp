@@ -54,7 +54,7 @@ void StockLocksTest::heldItemIsRefusedInEitherDirection() {
     // The stock list marks the item on view, and only it, also after a refused click.
     wb->show();
     QVERIFY(QTest::qWaitForWindowExposed(wb.get()));
-    auto* list = control<QListView>(wb.get(), "lstStock");
+    auto* list = control<QAbstractItemView>(wb.get(), "lstStock");
     const auto marked = [list] {
         QStringList lines{list->currentIndex().data().toString()};
         for (const QModelIndex& index : list->selectionModel()->selectedIndexes())
@@ -281,7 +281,7 @@ void StockLocksTest::itemDeletedElsewhereMeanwhile() {
         QVERIFY(vendorLabelsShown(w.get()));
         QCOMPARE(listLines(w.get()),
                  (QStringList{QStringLiteral("K100 | edited"), QStringLiteral("K200 | ")}));
-        QCOMPARE(control<QListView>(w.get(), "lstStock")->currentIndex().data().toString(),
+        QCOMPARE(control<QAbstractItemView>(w.get(), "lstStock")->currentIndex().data().toString(),
                  QStringLiteral("K100 | edited"));
     } else {
         QCOMPARE(shared.stock(QStringLiteral("K100")), QStringLiteral("<none>")); // not brought back

@@ -199,7 +199,7 @@ void TestDatabase::createMakesEveryTableAndIndex() {
                           u"SupplierHeld Supplier"_s, u"VendorID Supplier"_s, u"VendorName Supplier"_s}));
     QCOMPARE(column(db->exec(QStringLiteral("SELECT Value FROM Meta WHERE Name = ?"), {u"SchemaVersion"_s})),
              QStringList{QString::number(Schema::version)});
-    QCOMPARE(column(db->exec(QStringLiteral("PRAGMA journal_mode"))), QStringList{u"delete"_s});
+    QCOMPARE(column(db->exec(QStringLiteral("PRAGMA journal_mode"))), QStringList{u"persist"_s});
 
     // Key columns compare without regard to letter case, also beyond A-Z.
     db->exec(QStringLiteral("INSERT INTO Stock (StockRef) VALUES (?)"), {QStringLiteral("ÄÖ100")});
@@ -293,7 +293,7 @@ void TestDatabase::openSwitchesBackToRollbackJournal() {
     const QString path = made.path();
     runRaw(path, "PRAGMA journal_mode=WAL");
     const auto db = made.openAnother();
-    QCOMPARE(column(db->exec(QStringLiteral("PRAGMA journal_mode"))), QStringList{u"delete"_s});
+    QCOMPARE(column(db->exec(QStringLiteral("PRAGMA journal_mode"))), QStringList{u"persist"_s});
 }
 
 void TestDatabase::execBindsValuesAndReportsEngineText() {

@@ -1,7 +1,6 @@
 #include <QtTest>
 
 #include "store/Database.h"
-#include "store/ListEntries.h"
 #include "store/RecordCursor.h"
 #include "store/TableReader.h"
 #include "support/TempDatabase.h"
@@ -66,27 +65,6 @@ private slots:
         query.filterColumn = QStringLiteral("Supplier");
         query.filterValue = QStringLiteral("V1");
         QCOMPARE(rowsOf(db, query), (QStringList{QStringLiteral("a3"), QStringLiteral("b2")}));
-    }
-
-    void listEntriesKeepTheirKeys() {
-        TempDatabase data;
-        Database& db = *data.db();
-        db.exec(QStringLiteral("INSERT INTO Stock (StockRef, Description, Supplier) VALUES (?, ?, ?)"),
-                {QStringLiteral(" K|1 "), QStringLiteral(" Bolt "), QStringLiteral("V1")});
-        db.exec(QStringLiteral("INSERT INTO Supplier (SupplierID, AddressLine1) VALUES (?, ?)"),
-                {QStringLiteral("V1"), QStringLiteral("North | Road")});
-
-        const QList<ListEntry> trimmed = ListEntries::stock(db, true);
-        QCOMPARE(trimmed.size(), 1);
-        QCOMPARE(trimmed.first().text, QStringLiteral("K|1 | Bolt"));
-        QCOMPARE(trimmed.first().key, QStringLiteral(" K|1 "));
-        QCOMPARE(ListEntries::stock(db, false).first().text, QStringLiteral(" K|1  |  Bolt "));
-        QCOMPARE(ListEntries::stock(db, false, QStringLiteral("v1")).size(), 0);
-        QCOMPARE(ListEntries::stock(db, false, QStringLiteral("V1")).size(), 1);
-
-        const QList<ListEntry> vendors = ListEntries::vendors(db);
-        QCOMPARE(vendors.first().text, QStringLiteral("North | Road | V1"));
-        QCOMPARE(vendors.first().key, QStringLiteral("V1"));
     }
 };
 

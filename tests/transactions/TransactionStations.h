@@ -125,13 +125,20 @@ inline QStringList listLines(QWidget* window, const char* name) {
 
 // Clicks the line of list `name` that shows `line`, as the user does (the window is shown).
 inline void clickLine(QWidget* window, const char* name, const QString& line) {
-    auto* view = control<QListView>(window, name);
+    auto* view = control<QAbstractItemView>(window, name);
     const QModelIndexList found =
         view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, line, 1, Qt::MatchExactly);
     if (found.isEmpty())
         qFatal("no line %s in %s", qPrintable(line), name);
     view->scrollTo(found.first());
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(found.first()).center());
+}
+
+// The line of list `name` marked as the one on view; empty when none is.
+inline QString markedLine(QWidget* window, const char* name) {
+    const QModelIndexList marked =
+        control<QAbstractItemView>(window, name)->selectionModel()->selectedIndexes();
+    return marked.isEmpty() ? QString() : marked.first().data().toString();
 }
 
 // Picks the vendor combo entry that shows `entry`, as the user does.

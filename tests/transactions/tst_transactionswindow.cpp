@@ -167,9 +167,11 @@ void TransactionsWindowTest::opensOnTheFirstFreeItemWithItsLedgerAndVendor() {
              (QStringList{u"Alpha Yard | V2"_s, u"North Road Depot | V1"_s}));
     QCOMPARE(entryFields(w.get()), today() + u"//0"_s);
     QCOMPARE(stockFields(w.get()), u"0,,0,0/+"_s);
+    QCOMPARE(markedLine(w.get(), "lstStock"), u"K2 | Hex bolt  "_s);
 
     // An item without vendor hides the vendor labels.
     find(a, w.get(), u"K1"_s);
+    QCOMPARE(markedLine(w.get(), "lstStock"), u"K1 | Nut"_s);
     QVERIFY(!vendorLabelsShown(w.get()));
     QCOMPARE(listLines(w.get(), "lstStockTransactions"),
              QStringList{u"2013/01/01|                  other item|      9|"_s});
@@ -387,6 +389,7 @@ void TransactionsWindowTest::vendorChoiceNarrowsTheListAndLeavesTheItem() {
     QVERIFY(vendorLabelsShown(w.get()));
     QCOMPARE(control<QLabel>(w.get(), "lblTelephone")->text(), u"0123 456"_s);
     QVERIFY(!w->hasRecordOnView());
+    QCOMPARE(markedLine(w.get(), "lstStock"), QString());
     QCOMPARE(shared.locks(), QStringList());
     QCOMPARE(shared.stock(u"K1"_s, u"Location"_s), u"Aisle 4"_s); // saved before it was left
     QCOMPARE(text(w.get(), "txtStockID"), QString());

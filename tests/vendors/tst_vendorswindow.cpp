@@ -171,13 +171,13 @@ void VendorsWindowTest::comboIsSortedWithoutRegardToCase() {
         shared.addVendor(QStringLiteral("V%1").arg(i + 1), lines.at(i));
     Station a(shared.path(), QStringLiteral("AA"));
     VendorsWindowPtr w = openVendors(a);
-    // Letter case counts nowhere in a line, also after a long run the lines share; lines that
-    // differ only in case keep the order of their IDs.
+    // By first address line, letter case counting nowhere in it (a line before the longer lines
+    // it begins); lines that differ only in case keep the order of their IDs.
     QCOMPARE(comboEntries(w.get()),
              (QStringList{QStringLiteral(" | V3"), QStringLiteral("Alpha Supplies | V2"),
-                          QStringLiteral("beta works | V4"), QStringLiteral("Harbour Supplies Ltd | V7"),
-                          QStringLiteral("Harbour Supplies | V5"), QStringLiteral("HARBOUR supplies | V6"),
-                          QStringLiteral("harbour supplies | V8"), QStringLiteral("zeta Traders | V1")}));
+                          QStringLiteral("beta works | V4"), QStringLiteral("Harbour Supplies | V5"),
+                          QStringLiteral("HARBOUR supplies | V6"), QStringLiteral("harbour supplies | V8"),
+                          QStringLiteral("Harbour Supplies Ltd | V7"), QStringLiteral("zeta Traders | V1")}));
     chooseEntry(w.get(), QStringLiteral(" | V3"));
     QCOMPARE(text(w.get(), "txtVendorId"), QStringLiteral("V3"));
 }

@@ -32,7 +32,7 @@ void removeDatabaseFile(const QString& path) {
 }
 
 // The key collation, on the texts as the file stores them (UTF-8).
-int compareKeys(void*, int leftBytes, const void* left, int rightBytes, const void* right) {
+int compareStoredKeys(void*, int leftBytes, const void* left, int rightBytes, const void* right) {
     return KeyCollation::compare(QByteArrayView(static_cast<const char*>(left), leftBytes),
                                  QByteArrayView(static_cast<const char*>(right), rightBytes));
 }
@@ -166,8 +166,8 @@ void SqliteEngine::prepareOpened(QSqlDatabase& db, const DatabaseLocation& locat
     // Extended codes tell a refused duplicate key from other broken constraints.
     sqlite3_extended_result_codes(handle, 1);
     sqlite3_busy_timeout(handle, busyTimeoutMs);
-    if (sqlite3_create_collation_v2(handle, collationName, SQLITE_UTF8, nullptr, &compareKeys, nullptr) !=
-        SQLITE_OK)
+    if (sqlite3_create_collation_v2(handle, collationName, SQLITE_UTF8, nullptr, &compareStoredKeys,
+                                    nullptr) != SQLITE_OK)
         throw StoreError(Kind::Engine,
                          QStringLiteral("The database %1 cannot be used: %2")
                              .arg(location.shown(), QString::fromUtf8(sqlite3_errmsg(handle))),
@@ -179,12 +179,15 @@ void SqliteEngine::prepareOpened(QSqlDatabase& db, const DatabaseLocation& locat
 void SqliteEngine::prepareShared(QSqlDatabase& db, const DatabaseLocation& location) const {
     // A rollback journal: the write-ahead log needs shared memory, which a network share
     // between workstations does not give. A file switched to the log elsewhere is switched back.
+    // A large transaction (a repair) leaves no large journal behind.
+    firstValue(db, QStringLiteral("PRAGMA journal_size_limit=%1").arg(journalSizeLimit), *this, location);
+    const QLatin1String wanted(journalMode);
     const QString mode = firstValue(db, QStringLiteral("PRAGMA journal_mode"), *this, location).toString();
-    if (mode.compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0)
+    if (mode.compare(wanted, Qt::CaseInsensitive) == 0)
         return;
     const QString now =
-        firstValue(db, QStringLiteral("PRAGMA journal_mode=DELETE"), *this, location).toString();
-    if (now.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+        firstValue(db, QStringLiteral("PRAGMA journal_mode=") + wanted, *this, location).toString();
+    if (now.compare(wanted, Qt::CaseInsensitive) != 0)
         throw StoreError(
             Kind::Engine,
             QStringLiteral("The database %1 keeps a journal of the kind \"%2\" and could not be switched "
@@ -213,8 +216,11 @@ DatabaseLocation SqliteEngine::creationTarget(const DatabaseLocation& location) 
 }
 
 void SqliteEngine::completeCreation(const DatabaseLocation& target, const DatabaseLocation& location) const {
-    if (QFile::rename(target.text(), location.text()))
+    if (QFile::rename(target.text(), location.text())) {
+        // The journal kept by the building connection, closed now, holds nothing.
+        QFile::remove(target.text() + QLatin1String("-journal"));
         return;
+    }
     removeDatabaseFile(target.text());
     const QString why = QFileInfo::exists(location.text())
                             ? QStringLiteral("a file of that name appeared meanwhile")
@@ -292,6 +298,15 @@ QString SqliteEngine::beginWriteStatement() const {
     // Takes the write lock at once (waiting while another workstation writes), so a
     // transaction never fails half-way because a reader became a writer.
     return QStringLiteral("BEGIN IMMEDIATE");
+}
+
+QString SqliteEngine::ignoringCase(const QString& expression) const {
+    return expression + QLatin1String(" COLLATE ") + QLatin1String(collationName);
+}
+
+int SqliteEngine::compareKeys(QStringView left, QStringView right) const {
+    // The key collation gives exactly the order of Qt's case-insensitive comparison.
+    return left.compare(right, Qt::CaseInsensitive);
 }
 
 void SqliteEngine::readRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values,

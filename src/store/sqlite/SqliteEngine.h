@@ -5,9 +5,13 @@
 // The embedded engine: one SQLite file that every workstation opens at once, possibly on a
 // network share.
 //
-// Sharing: the file keeps SQLite's rollback journal (journal_mode=DELETE), never the
-// write-ahead log, whose shared-memory index does not work across the machines of a network
-// file system. A workstation that finds the file locked by another one's write waits up to
+// Sharing: the file keeps SQLite's rollback journal, never the write-ahead log, whose
+// shared-memory index does not work across the machines of a network file system (workstations
+// on the file's own disk and others on a share would then see different journals). Of the
+// rollback journals that work there, the persistent one (journal_mode=PERSIST, journalMode) saves
+// fastest: a commit overwrites the journal's header instead of deleting the file, which on a
+// share also saves a round trip to the file server per save (ic-bench: lock_commit_*). It
+// works beside workstations that delete their journal; its size is limited after each commit. A workstation that finds the file locked by another one's write waits up to
 // busyTimeoutMs before giving up with StoreError::Kind::Busy; writes are short (one record),
 // so in practice it waits for a few milliseconds.
 //
@@ -18,6 +22,9 @@ class SqliteEngine : public Engine {
 public:
     static constexpr int busyTimeoutMs = 10000;
     static constexpr auto collationName = "ICASE";
+    static constexpr auto journalMode = "persist";
+    // What the journal keeps on disk between saves, in bytes.
+    static constexpr int journalSizeLimit = 1024 * 1024;
 
     QString driverName() const override;
     bool exists(const DatabaseLocation& location) const override;
@@ -31,6 +38,8 @@ public:
     QStringList schemaStatements() const override;
     QStringList upgradeStatements(int fromVersion) const override;
     QString beginWriteStatement() const override;
+    QString ignoringCase(const QString& expression) const override;
+    int compareKeys(QStringView left, QStringView right) const override;
     void readRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
                   const RowVisitor& visit, const DatabaseLocation& location) const override;
     StoreError translate(const QSqlError& error, const DatabaseLocation& location) const override;
