@@ -42,7 +42,7 @@ Text compose(const QStringList& lines) {
 void show(Workstation& ws) {
     const QString path = ws.filePath(QString::fromLatin1(projectFileName));
     const TextFile::ReadResult read =
-        TextFile::read(ShippedFiles::locate(ws, QString::fromLatin1(projectFileName)));
+        TextFile::read(ShippedFiles::locate(ws, QString::fromLatin1(projectFileName)), sizeLimit);
     if (!read.exists) {
         ws.prompter().message(
             QStringLiteral(
