@@ -32,12 +32,13 @@ arch="$(dpkg-deb -f "$deb" Architecture)"
 [ "$(basename "$deb")" = "${package}_${version}_${arch}.deb" ] || fail "file name $(basename "$deb")"
 pass
 
-# Files: exactly the program, its shipped files, the desktop entry and the icons (no tests,
-# benchmarks or libraries).
+# Files: exactly the program, its shipped files, the collation extension of the sqlite3 tool,
+# the desktop entry and the icons (no tests, benchmarks or libraries).
 dpkg-deb -x "$deb" "$scratch/root"
 expected="$scratch/expected"
 {
   echo usr/bin/inventory-control
+  echo usr/lib/inventory-control/icase.so
   echo usr/share/applications/inventory-control.desktop
   for size in 16 32 48 64 128 256; do
     echo "usr/share/icons/hicolor/${size}x${size}/apps/inventory-control.png"
@@ -52,6 +53,12 @@ for file in VORivodUrer.txt ZIVovaziridUvivoza.vbp; do
   cmp -s "resources/$file" "$scratch/root/usr/share/inventory-control/$file" || fail "$file is not the shipped copy"
 done
 [ -x "$scratch/root/usr/bin/inventory-control" ] || fail "the program is not executable"
+pass
+
+# The collation extension loads into the sqlite3 tool and compares keys as the program does.
+extension="$scratch/root/usr/lib/inventory-control/icase"
+[ "$(sqlite3 :memory: ".load $extension" "SELECT 'k1' = 'K1' COLLATE ICASE, 'Ä1' = 'ä1' COLLATE ICASE;")" = "1|1" ] ||
+  fail "the collation extension does not load into the sqlite3 tool"
 pass
 
 # The desktop entry: valid, and it starts the program in the user's own folder.

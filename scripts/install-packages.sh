@@ -2,7 +2,8 @@
 # Installs the Debian packages that building, testing, packaging and running Inventory Control
 # need, only those that are missing. Quiet and safe to run again. The Debian package is made by
 # CPack with dpkg-shlibdeps (dpkg-dev) and file; its desktop entry is checked with
-# desktop-file-validate (desktop-file-utils).
+# desktop-file-validate (desktop-file-utils). The fuzz targets are built with clang and its
+# libFuzzer (libclang-rt-14-dev).
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,7 @@ packages=(
   libsqlite3-dev sqlite3
   fonts-dejavu-core
   dpkg-dev file desktop-file-utils
+  clang libclang-rt-14-dev
 )
 
 if ! command -v dpkg >/dev/null 2>&1; then

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds Inventory Control with warnings as errors (in build/), runs every test and checks
-# the Debian package (scripts/check-package.sh).
+# Builds Inventory Control with warnings as errors (in build/), runs every test, checks
+# the Debian package (scripts/check-package.sh) and runs each fuzz target briefly
+# (scripts/fuzz.sh, in build-fuzz/).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -11,3 +12,5 @@ cmake --build build
 ctest --test-dir build --output-on-failure
 # The Debian package: built, unpacked and started offscreen (no display needed).
 ./scripts/check-package.sh
+# Each fuzz target for a few seconds: a crash or a broken property fails the run.
+./scripts/fuzz.sh 10

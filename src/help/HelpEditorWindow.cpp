@@ -1,6 +1,5 @@
 #include "help/HelpEditorWindow.h"
 
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -76,12 +75,11 @@ void HelpEditorWindow::load() {
 
     // A program folder without help text of its own starts from the shipped text.
     const QString source = ShippedFiles::locate(ws_, QString::fromLatin1(HelpTopic::helpFileName));
-    const QFileInfo info(source);
-    if (info.isFile() && info.size() > HelpEditorText::sizeLimit) {
+    const TextFile::ReadResult read = TextFile::read(source, HelpEditorText::sizeLimit);
+    if (read.tooLarge) {
         refuse(QStringLiteral("The file is too large to open."));
         return;
     }
-    const TextFile::ReadResult read = TextFile::read(source);
     if (!read.error.isEmpty()) {
         refuse(QStringLiteral("The help text could not be opened.\n%1").arg(read.error));
         return;

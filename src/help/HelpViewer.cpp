@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "help/TopicScan.h"
 #include "shell/HelpTopic.h"
 #include "shell/Prompter.h"
 #include "shell/ShippedFiles.h"
@@ -14,11 +15,9 @@
 
 namespace {
 
-// The topic last asked for; none when the hand-off file is missing or its line is empty (an
-// empty marker would be found in every line).
+// The topic last asked for; none when the hand-off file is missing or cannot be read.
 QString handedOverMarker(const Workstation& ws) {
-    return TextFile::readFirstLine(ws.filePath(QString::fromLatin1(HelpTopic::handOffFileName)))
-        .value_or(QString());
+    return TextFile::readFirstLine(ws.filePath(QString::fromLatin1(HelpTopic::handOffFileName))).line;
 }
 
 } // namespace
@@ -27,12 +26,16 @@ HelpViewer* HelpViewer::open(Workstation& ws) {
     const QString marker = handedOverMarker(ws);
     const QString path = ws.filePath(QString::fromLatin1(HelpTopic::helpFileName));
     const TextFile::ReadResult help =
-        TextFile::read(ShippedFiles::locate(ws, QString::fromLatin1(HelpTopic::helpFileName)));
+        TextFile::read(ShippedFiles::locate(ws, QString::fromLatin1(HelpTopic::helpFileName)), sizeLimit);
     if (!help.exists || !help.error.isEmpty()) {
-        ws.prompter().message(
-            QStringLiteral("The help text could not be shown.\n%1")
-                .arg(help.error.isEmpty() ? QStringLiteral("%1 does not exist.").arg(path) : help.error),
-            Prompter::OkExclamation);
+        QString why = help.error.isEmpty() ? QStringLiteral("%1 does not exist.").arg(path) : help.error;
+        if (help.tooLarge)
+            why = QStringLiteral("%1 is far larger than any help text (the help viewer shows files of up to "
+                                 "%2 bytes), so it is not shown.")
+                      .arg(path)
+                      .arg(sizeLimit);
+        ws.prompter().message(QStringLiteral("The help text could not be shown.\n%1").arg(why),
+                              Prompter::OkExclamation);
         return nullptr;
     }
     return new HelpViewer(help.lines, marker);
@@ -56,14 +59,8 @@ HelpViewer::HelpViewer(const QStringList& lines, const QString& marker)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(lstHelp_);
 
-    // The last line that holds the marker goes to the top.
     lstHelp_->addItems(lines);
-    if (!marker.isEmpty())
-        for (qsizetype i = lines.size() - 1; i >= 0; --i)
-            if (lines.at(i).contains(marker, Qt::CaseSensitive)) {
-                topLine_ = static_cast<int>(i);
-                break;
-            }
+    topLine_ = static_cast<int>(TopicScan::topLine(lines, marker));
 
     // About 80 columns and 30 lines of help.
     const QFontMetrics metrics(fixed);

@@ -13,6 +13,10 @@ class Workstation;
 class HelpViewer : public QWidget {
     Q_OBJECT
 public:
+    // The largest help text shown, in bytes: many times any real help text (the help editor
+    // saves at most 65000 bytes), and still quick to show.
+    static constexpr qint64 sizeLimit = 1024 * 1024;
+
     // Reads the hand-off file and the help text and makes the viewer; nullptr, after telling
     // the user, when the help text cannot be read. The window is not shown yet.
     static HelpViewer* open(Workstation& ws);

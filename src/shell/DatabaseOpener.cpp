@@ -20,7 +20,10 @@ QString describe(const QString& what, const DatabaseLocation& location, const QS
 } // namespace
 
 std::shared_ptr<Database> openDatabase(Workstation& ws) {
-    const DatabaseLocation location = Settings::databaseLocation(ws);
+    const std::optional<DatabaseLocation> stored = Settings::databaseLocation(ws);
+    if (!stored)
+        return nullptr;
+    const DatabaseLocation& location = *stored;
     QString what = QStringLiteral("opened");
     try {
         if (!Databases::exists(location)) {

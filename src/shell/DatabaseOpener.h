@@ -7,6 +7,7 @@ class Workstation;
 
 // Opens the database of the workstation's settings (VUDavarUdo.ini) for a window that needs
 // it. When there is no database file at that location, the user is asked whether to create a
-// new, empty one there. Every failure is shown to the user in one message box naming the file;
-// the result is then nullptr, as it is when the user declines to create the database.
+// new, empty one there; never when the settings file itself cannot be read. Every failure is shown to the
+// user in one message box naming the file; the result is then nullptr, as it is when the user declines to
+// create the database.
 std::shared_ptr<Database> openDatabase(Workstation& ws);

@@ -18,8 +18,10 @@ QString problem(const QString& characters) {
 }
 
 std::optional<QString> obtain(Workstation& ws) {
+    // Lock characters that break the rules (none, or too many to show in a message) are no
+    // better than a missing file: another workstation shows them whenever this one holds a record.
     const std::optional<QString> stored = Settings::lockCharacters(ws);
-    if (stored && !stored->isEmpty())
+    if (stored && problem(*stored).isEmpty())
         return stored;
 
     Prompter& prompter = ws.prompter();

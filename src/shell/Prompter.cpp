@@ -41,3 +41,41 @@ int Prompter::escapeResult(int buttons) {
         return OkPressed;
     return results.last(); // Abort, Retry, Ignore: Ignore
 }
+
+QString Prompter::shownText(const QString& text) {
+    QString shown;
+    qsizetype lines = 1;
+    qsizetype lineLength = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\n' || c == u'\r') {
+            // CR LF is one line end.
+            const bool pair = c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n';
+            shown += c;
+            if (pair)
+                shown += text.at(++i);
+            if (lines == shownLinesLimit) {
+                if (i + 1 < text.size())
+                    shown += QStringLiteral("\u2026");
+                break;
+            }
+            ++lines;
+            lineLength = 0;
+            continue;
+        }
+        if (lineLength == shownLineLimit)
+            continue; // the rest of a line that was cut
+        if (lineLength == shownLineLimit - 1 && i + 1 < text.size() && text.at(i + 1) != u'\n' &&
+            text.at(i + 1) != u'\r') {
+            // The last place of a line that goes on: "…" takes it (and never half a character).
+            if (c.isLowSurrogate() && !shown.isEmpty())
+                shown.chop(1);
+            shown += QStringLiteral("\u2026");
+            lineLength = shownLineLimit;
+            continue;
+        }
+        shown += c;
+        ++lineLength;
+    }
+    return shown;
+}

@@ -34,6 +34,15 @@ public:
     // there is a Cancel button, No for Yes and No, else OK.
     static int escapeResult(int buttons);
 
+    // The longest line a box shows, and the most lines, in characters.
+    static constexpr qsizetype shownLineLimit = 500;
+    static constexpr qsizetype shownLinesLimit = 40;
+    // A text as a box shows it: each line (ended by LF or CR) cut to shownLineLimit characters,
+    // ending in "…" where it was cut, and at most shownLinesLimit lines, a last line "…" where
+    // lines were left out. A text read from a file or the database can be of any length; shown
+    // whole, it would keep the program busy laying it out for minutes.
+    static QString shownText(const QString& text);
+
     virtual ~Prompter() = default;
 
     // A modal message box; an empty title shows defaultTitle(). Returns a Result.

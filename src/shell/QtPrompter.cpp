@@ -68,9 +68,9 @@ QMessageBox::Icon iconOf(int buttons) {
 
 int QtPrompter::message(const QString& prompt, int buttons, const QString& title) {
     QMessageBox box(ownerOf(*this));
-    box.setWindowTitle(titleOrDefault(title));
+    box.setWindowTitle(shownText(titleOrDefault(title)));
     box.setTextFormat(Qt::PlainText);
-    box.setText(prompt);
+    box.setText(shownText(prompt));
     box.setIcon(iconOf(buttons));
 
     const QList<ButtonChoice> choices = buttonsOf(buttons);
@@ -102,8 +102,8 @@ int QtPrompter::message(const QString& prompt, int buttons, const QString& title
 std::optional<QString> QtPrompter::askText(const QString& prompt, const QString& title,
                                            const QString& defaultText) {
     QInputDialog dialog(ownerOf(*this));
-    dialog.setWindowTitle(titleOrDefault(title));
-    dialog.setLabelText(prompt);
+    dialog.setWindowTitle(shownText(titleOrDefault(title)));
+    dialog.setLabelText(shownText(prompt));
     // The dialog has no setting of its own for it: its one label is told directly.
     for (QLabel* label : dialog.findChildren<QLabel*>())
         label->setTextFormat(Qt::PlainText);

@@ -3,7 +3,8 @@
 #include "shell/Prompter.h"
 
 // The Prompter of the running program: QMessageBox, QInputDialog, QFileDialog and
-// QProgressDialog (ProgressWindow), all modal.
+// QProgressDialog (ProgressWindow), all modal. Message and input boxes show their texts as
+// Prompter::shownText gives them.
 class QtPrompter : public Prompter {
 public:
     int message(const QString& prompt, int buttons = Ok, const QString& title = {}) override;

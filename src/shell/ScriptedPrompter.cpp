@@ -31,7 +31,7 @@ void ScriptedPrompter::clear() {
 }
 
 int ScriptedPrompter::message(const QString& prompt, int buttons, const QString& title) {
-    shown_.append({Shown::Message, prompt, title, buttons, {}, {}});
+    shown_.append({Shown::Message, shownText(prompt), shownText(title), buttons, {}, {}});
     return messageAnswers_.isEmpty() ? defaultResult(buttons) : messageAnswers_.dequeue();
 }
 
@@ -41,7 +41,7 @@ std::optional<QString> ScriptedPrompter::nextText() {
 
 std::optional<QString> ScriptedPrompter::askText(const QString& prompt, const QString& title,
                                                  const QString& defaultText) {
-    shown_.append({Shown::Input, prompt, title, 0, defaultText, {}});
+    shown_.append({Shown::Input, shownText(prompt), shownText(title), 0, defaultText, {}});
     return nextText();
 }
 

@@ -8,9 +8,9 @@
 #include "shell/Prompter.h"
 
 // A Prompter for tests: answers come from a script in order, and every prompt shown is
-// recorded. A message with no scripted answer gets its default button (OK, or No for 276 and
-// 292, Cancel for 273); an input or file dialog with no scripted answer is cancelled. A
-// progress runs to its end unless a stop was scripted for it.
+// recorded as a box would show it (Prompter::shownText). A message with no scripted answer gets its default
+// button (OK, or No for 276 and 292, Cancel for 273); an input or file dialog with no scripted answer is
+// cancelled. A progress runs to its end unless a stop was scripted for it.
 class ScriptedPrompter : public Prompter {
 public:
     struct Shown {

@@ -4,6 +4,15 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <algorithm>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -15,7 +24,7 @@ constexpr char16_t cp1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-QString decodeWindows1252(const QByteArray& bytes) {
+QString decodeWindows1252(QByteArrayView bytes) {
     QString text(bytes.size(), Qt::Uninitialized);
     QChar* out = text.data();
     for (const char c : bytes) {
@@ -44,50 +53,193 @@ QStringList splitLines(const QString& text) {
     return lines;
 }
 
+// The start of a file: at most `limit` bytes of it, read only when it is a regular file.
+struct Head {
+    bool exists = false;
+    QByteArray bytes;
+    QString error;
+    bool more = false; // the file holds more than `limit` bytes
+    qint64 size = 0;   // its size, as far as it is known
+};
+
+QString couldNotRead(const QString& path, const QString& why) {
+    return QStringLiteral("%1 could not be read: %2").arg(path, why);
+}
+
+void readFrom(QFile& file, qint64 limit, Head& head) {
+    head.bytes = file.read(limit + 1);
+    if (file.error() != QFileDevice::NoError) {
+        head.bytes.clear();
+        head.error = couldNotRead(file.fileName(), file.errorString());
+        return;
+    }
+    if (head.bytes.size() > limit) {
+        head.more = true;
+        head.bytes.truncate(limit);
+    }
+    head.size = std::max(head.size, qint64(head.bytes.size()));
+}
+
+#ifdef Q_OS_UNIX
+QString notAFile(const QString& path, mode_t mode) {
+    const char* kind = "not a plain file";
+    if (S_ISDIR(mode))
+        kind = "a folder";
+    else if (S_ISFIFO(mode))
+        kind = "a named pipe";
+    else if (S_ISCHR(mode) || S_ISBLK(mode))
+        kind = "a device";
+    else if (S_ISSOCK(mode))
+        kind = "a socket";
+    return QStringLiteral("%1 is %2, not a text file.").arg(path, QLatin1String(kind));
+}
+
+// The file is looked at before it is opened, so no device is ever opened, and opened without
+// waiting, so nothing that turns into a named pipe meanwhile can keep the program waiting; what
+// was opened is looked at again.
+void readRegular(const QString& path, qint64 limit, Head& head) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            return;
+        head.exists = true;
+        head.error = couldNotRead(path, QString::fromLocal8Bit(std::strerror(error)));
+        return;
+    }
+    head.exists = true;
+    if (!S_ISREG(info.st_mode)) {
+        head.error = notAFile(path, info.st_mode);
+        return;
+    }
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        head.error = couldNotRead(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        head.error = notAFile(path, info.st_mode);
+        return;
+    }
+    head.size = info.st_size;
+    QFile file(path);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        head.error = couldNotRead(path, file.errorString());
+        return;
+    }
+    readFrom(file, limit, head);
+}
+#else
+void readRegular(const QString& path, qint64 limit, Head& head) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return;
+    head.exists = true;
+    if (!info.isFile()) {
+        head.error = info.isDir() ? QStringLiteral("%1 is a folder, not a text file.").arg(path)
+                                  : QStringLiteral("%1 is not a plain file, not a text file.").arg(path);
+        return;
+    }
+    head.size = info.size();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        head.error = couldNotRead(path, file.errorString());
+        return;
+    }
+    readFrom(file, limit, head);
+}
+#endif
+
+Head readHead(const QString& path, qint64 limit) {
+    Head head;
+    // A copy built into the program (":/shipped/..."): never a pipe or a device.
+    if (path.startsWith(u':')) {
+        QFile file(path);
+        if (!file.exists())
+            return head;
+        head.exists = true;
+        head.size = file.size();
+        if (!file.open(QIODevice::ReadOnly)) {
+            head.error = couldNotRead(path, file.errorString());
+            return head;
+        }
+        readFrom(file, limit, head);
+        return head;
+    }
+    readRegular(path, limit, head);
+    return head;
+}
+
 } // namespace
 
 namespace TextFile {
 
-QString decode(const QByteArray& bytes) {
-    QByteArrayView view(bytes);
-    if (view.startsWith("\xEF\xBB\xBF"))
-        view = view.sliced(3);
+QString decode(QByteArrayView bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(view);
+    QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
+    // Not UTF-8 after all, mark or no mark: the whole text is read in the one other encoding.
     return decodeWindows1252(bytes);
 }
 
-ReadResult read(const QString& path) {
+QStringList lines(QByteArrayView bytes) {
+    return splitLines(decode(bytes));
+}
+
+std::optional<QString> firstLine(QByteArrayView head) {
+    qsizetype end = 0;
+    while (end < head.size() && head[end] != '\r' && head[end] != '\n')
+        ++end;
+    if (end > firstLineLimit)
+        return std::nullopt;
+    // CR and LF are single bytes in both encodings and never part of a longer UTF-8 character,
+    // so the line is decoded by itself, in one encoding.
+    return decode(head.first(end));
+}
+
+ReadResult read(const QString& path, qint64 maxBytes) {
     ReadResult result;
-    const QFileInfo info(path);
-    if (!info.exists())
+    const Head head = readHead(path, maxBytes);
+    result.exists = head.exists;
+    result.error = head.error;
+    if (!head.error.isEmpty())
         return result;
-    result.exists = true;
-    if (info.isDir()) {
-        result.error = QStringLiteral("%1 is a folder, not a text file.").arg(path);
-        return result;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = QStringLiteral("%1 could not be read: %2").arg(path, file.errorString());
-        return result;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        result.error = QStringLiteral("%1 could not be read: %2").arg(path, file.errorString());
+    if (head.more) {
+        result.tooLarge = true;
+        result.error = QStringLiteral("%1 is too large to read: it holds %2 bytes, and at most %3 are read.")
+                           .arg(path)
+                           .arg(std::max(head.size, maxBytes + 1))
+                           .arg(maxBytes);
         return result;
     }
-    result.lines = splitLines(decode(bytes));
+    result.lines = lines(head.bytes);
     return result;
 }
 
-std::optional<QString> readFirstLine(const QString& path) {
-    const ReadResult result = read(path);
-    if (!result.exists || !result.error.isEmpty())
-        return std::nullopt;
-    return result.lines.isEmpty() ? QString() : result.lines.first();
+LineResult readFirstLine(const QString& path) {
+    LineResult result;
+    // One byte more than the longest line: a line of exactly that length may end just there.
+    const Head head = readHead(path, firstLineLimit + 1);
+    result.exists = head.exists;
+    result.error = head.error;
+    if (!head.exists || !head.error.isEmpty())
+        return result;
+    const std::optional<QString> line = firstLine(head.bytes);
+    if (!line) {
+        result.error =
+            QStringLiteral("The first line of %1 is longer than %2 bytes, so it cannot be a setting.")
+                .arg(path)
+                .arg(firstLineLimit);
+        return result;
+    }
+    result.line = *line;
+    return result;
 }
 
 QString writeWhole(const QString& path, const QString& text) {

@@ -58,6 +58,7 @@ void Database::release() noexcept {
 
 std::shared_ptr<Database> Database::open(std::shared_ptr<const Engine> engine,
                                          const DatabaseLocation& location) {
+    engine->removeLeftovers(location);
     engine->checkLocation(location);
     std::shared_ptr<Database> db(new Database(location, std::move(engine)));
     const int version = db->checkTables();
@@ -68,22 +69,10 @@ std::shared_ptr<Database> Database::open(std::shared_ptr<const Engine> engine,
 
 std::shared_ptr<Database> Database::create(std::shared_ptr<const Engine> engine,
                                            const DatabaseLocation& location) {
+    engine->removeLeftovers(location);
     const DatabaseLocation target = engine->creationTarget(location);
     try {
-        {
-            Database db(target, engine);
-            db.engine_->prepareShared(db.db_, target);
-            db.transaction([&db] {
-                for (const QString& statement : db.engine_->schemaStatements())
-                    db.exec(statement);
-                db.exec(QLatin1String("INSERT INTO ") + SqlText::quoted(QLatin1String(Schema::metaTable)) +
-                            QLatin1String(" (") +
-                            SqlText::quotedList({QLatin1String(Schema::metaNameColumn),
-                                                 QLatin1String(Schema::metaValueColumn)}) +
-                            QLatin1String(") VALUES (?, ?)"),
-                        {QString::fromLatin1(Schema::versionSetting), QString::number(Schema::version)});
-            });
-        }
+        build(engine, target).reset();
         engine->completeCreation(target, location);
     } catch (const StoreError& e) {
         engine->abandonCreation(target);
@@ -97,6 +86,23 @@ std::shared_ptr<Database> Database::create(std::shared_ptr<const Engine> engine,
         throw;
     }
     return open(std::move(engine), location);
+}
+
+std::shared_ptr<Database> Database::build(std::shared_ptr<const Engine> engine,
+                                          const DatabaseLocation& target) {
+    std::shared_ptr<Database> db(new Database(target, std::move(engine)));
+    db->engine_->prepareShared(db->db_, target);
+    db->transaction([&db] {
+        for (const QString& statement : db->engine_->schemaStatements())
+            db->exec(statement);
+        db->exec(QLatin1String("INSERT INTO ") + SqlText::quoted(QLatin1String(Schema::metaTable)) +
+                     QLatin1String(" (") +
+                     SqlText::quotedList(
+                         {QLatin1String(Schema::metaNameColumn), QLatin1String(Schema::metaValueColumn)}) +
+                     QLatin1String(") VALUES (?, ?)"),
+                 {QString::fromLatin1(Schema::versionSetting), QString::number(Schema::version)});
+    });
+    return db;
 }
 
 QSqlDatabase Database::connection() const {

@@ -30,6 +30,10 @@ public:
     // be yet, and opens it. Throws StoreError.
     static std::shared_ptr<Database> create(std::shared_ptr<const Engine> engine,
                                             const DatabaseLocation& location);
+    // The building step of create(): a new, empty database with every table and index at
+    // `target` (a place the engine chose, where nothing is yet), open, not put anywhere.
+    static std::shared_ptr<Database> build(std::shared_ptr<const Engine> engine,
+                                           const DatabaseLocation& target);
 
     ~Database();
     Database(const Database&) = delete;

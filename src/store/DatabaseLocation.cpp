@@ -9,7 +9,7 @@ bool namesAPlaceByItself(const QString& text) {
     const QString firstTwo = text.left(2);
     if (!firstTwo.isEmpty() && firstTwo.back() == u':')
         return true;
-    return text.startsWith(QLatin1String("\\\\")) || text.startsWith(u'/');
+    return DatabaseLocation::isWindowsShareText(text) || text.startsWith(u'/');
 }
 
 } // namespace
@@ -29,6 +29,10 @@ DatabaseLocation DatabaseLocation::server(QString uri) {
 bool DatabaseLocation::isServerText(const QString& text) {
     return text.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
            text.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+}
+
+bool DatabaseLocation::isWindowsShareText(const QString& text) {
+    return text.startsWith(QLatin1String("\\\\"));
 }
 
 DatabaseLocation DatabaseLocation::resolve(const QString& programFolder, const QString& storedText) {

@@ -27,6 +27,9 @@ public:
     static DatabaseLocation resolve(const QString& programFolder, const QString& storedText);
     // True for a text that is a server URI.
     static bool isServerText(const QString& text);
+    // True for a Windows network path ("\\server\share\DOZazor.mdb"), which only Windows opens by
+    // that name; other systems reach the share where it is mounted.
+    static bool isWindowsShareText(const QString& text);
 
     Kind kind() const { return kind_; }
     bool isFile() const { return kind_ == Kind::File; }

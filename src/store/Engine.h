@@ -52,6 +52,10 @@ public:
     virtual DatabaseLocation creationTarget(const DatabaseLocation& location) const = 0;
     virtual void completeCreation(const DatabaseLocation& target, const DatabaseLocation& location) const = 0;
     virtual void abandonCreation(const DatabaseLocation& target) const noexcept = 0;
+    // Removes what a creation at `location` that was cut short (the program killed, the machine
+    // stopped) left behind, leaving alone anything a creation still at work holds. Run before
+    // every open and creation.
+    virtual void removeLeftovers(const DatabaseLocation& location) const noexcept { Q_UNUSED(location); }
     // The statements that create every table and index of the current schema version.
     virtual QStringList schemaStatements() const = 0;
     // The statements that take a database of schema version `fromVersion` to the next one.

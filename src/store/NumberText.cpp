@@ -115,7 +115,11 @@ QString Format::format(double value) const {
 }
 
 std::optional<double> Format::parse(const QString& text) const {
-    const QString trimmed = text.trimmed();
+    QString trimmed = text.trimmed();
+    // Arabic, Persian and Hebrew formats write their signs with a direction mark that QLocale
+    // does not take back when it reads a number ("\u061C-6" in Arabic): the marks only order
+    // the text on the screen.
+    trimmed.remove(QChar(0x061C)).remove(QChar(0x200E)).remove(QChar(0x200F));
     if (trimmed.isEmpty())
         return std::nullopt;
     bool ok = false;

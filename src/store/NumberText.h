@@ -22,8 +22,9 @@ public:
     const QLocale& locale() const { return locale_; }
 
     QString format(double value) const;
-    // The number a text stands for: blanks at both ends ignored, grouping separators and an
-    // exponent accepted. nullopt when the text is not a finite number (empty, letters, "inf").
+    // The number a text stands for: blanks at both ends and direction marks ignored, grouping
+    // separators and an exponent accepted. nullopt when the text is not a finite number
+    // (empty, letters, "inf"). What format() writes reads back as the same number.
     std::optional<double> parse(const QString& text) const;
     // parse(), with 0 for a text that is not a number: what a numeric column stores.
     double valueOf(const QString& text) const;

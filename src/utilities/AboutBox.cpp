@@ -1,7 +1,5 @@
 #include "utilities/AboutBox.h"
 
-#include <array>
-
 #include "shell/Prompter.h"
 #include "shell/ShippedFiles.h"
 #include "shell/TextFile.h"
@@ -9,40 +7,10 @@
 
 namespace AboutBox {
 
-namespace {
-
-constexpr std::array<const char*, 10> detailKeys = {
-    "VersionComments",
-    "VersionCompanyName",
-    "MajorVer",
-    "MinorVer",
-    "RevisionVer",
-    "VersionDescription",
-    "VersionLegalCopyright",
-    "VersionLegalTrademarks",
-    "VersionProductName",
-    "VersionFileDescription",
-};
-
-} // namespace
-
-Text compose(const QStringList& lines) {
-    Text about;
-    for (const QString& line : lines) {
-        if (line.contains(QLatin1String("Title")))
-            about.title = QStringLiteral("This Software ") + line;
-        for (const char* key : detailKeys) {
-            if (line.contains(QLatin1String(key)))
-                about.text += line + QLatin1String(lineSeparator);
-        }
-    }
-    return about;
-}
-
 void show(Workstation& ws) {
     const QString path = ws.filePath(QString::fromLatin1(projectFileName));
     const TextFile::ReadResult read =
-        TextFile::read(ShippedFiles::locate(ws, QString::fromLatin1(projectFileName)));
+        TextFile::read(ShippedFiles::locate(ws, QString::fromLatin1(projectFileName)), sizeLimit);
     if (!read.exists) {
         ws.prompter().message(
             QStringLiteral(

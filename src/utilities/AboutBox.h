@@ -11,6 +11,8 @@ class Workstation;
 namespace AboutBox {
 
 inline constexpr auto projectFileName = "ZIVovaziridUvivoza.vbp";
+// The largest project description read, in bytes: a real one is a few kilobytes.
+inline constexpr qint64 sizeLimit = 1024 * 1024;
 // Between the detail lines of the message: LF, then CR.
 inline constexpr auto lineSeparator = "\n\r";
 

@@ -44,7 +44,14 @@ DatabasePathWindow::DatabasePathWindow(Workstation& ws, QWidget* parent)
 }
 
 void DatabasePathWindow::load() {
-    path_->setText(Settings::databaseText(ws_));
+    const Settings::DatabaseText stored = Settings::databaseText(ws_);
+    if (!stored.error.isEmpty())
+        ws_.prompter().message(
+            QStringLiteral("The database path could not be read.\n%1\nChoose the database again, or press "
+                           "Default.")
+                .arg(stored.error),
+            Prompter::OkExclamation);
+    path_->setText(stored.text);
 }
 
 void DatabasePathWindow::change() {

@@ -1,10 +1,12 @@
 #include "utilities/RepairWindow.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "shell/Prompter.h"
 #include "shell/Settings.h"
@@ -13,13 +15,44 @@
 #include "store/engines/Databases.h"
 #include "utilities/UtilityWindow.h"
 
+namespace {
+
+// The most lost records named one by one; the rest are counted.
+constexpr qsizetype namedLimit = 10;
+
+// What the end message adds when the file was rebuilt from its records: one line per table.
+QString rebuildReport(const RepairResult& result) {
+    if (result.rebuilt.isEmpty())
+        return {};
+    QString text =
+        QStringLiteral("\nThe file was damaged beyond what rebuilding its indexes mends, so it was "
+                       "rebuilt from the records that could be read. A copy of the file as it was "
+                       "is kept in %1.")
+            .arg(QDir::toNativeSeparators(result.backupPath));
+    for (const RebuiltTable& table : result.rebuilt) {
+        text += QStringLiteral("\n%1: %2 records recovered").arg(table.table).arg(table.recovered);
+        if (!table.lost.isEmpty()) {
+            text += QStringLiteral("; %1 could not be read: ").arg(table.lost.size()) +
+                    table.lost.first(std::min(table.lost.size(), namedLimit)).join(QLatin1String(", "));
+            if (table.lost.size() > namedLimit)
+                text += QStringLiteral(" and %1 more").arg(table.lost.size() - namedLimit);
+        }
+        text += QLatin1Char('.');
+        if (table.moreMayBeLost)
+            text += QStringLiteral(" More of its records may have been lost where the file is damaged.");
+    }
+    return text;
+}
+
+} // namespace
+
 RepairWindow::RepairWindow(Workstation& ws, QWidget* parent)
-    : QWidget(parent), ws_(ws), database_(new QLineEdit(this)) {
+    : QWidget(parent), ws_(ws), database_(new QLineEdit(this)),
+      repair_(new QPushButton(QStringLiteral("Action Repair"), this)) {
     UtilityWindow::setUp(*this, WindowNames::repair, QStringLiteral("Repair DataBases"));
 
-    auto* repair = new QPushButton(QStringLiteral("Action Repair"), this);
-    repair->setObjectName(QStringLiteral("cmdActionRepair"));
-    connect(repair, &QPushButton::clicked, this, &RepairWindow::repair);
+    repair_->setObjectName(QStringLiteral("cmdActionRepair"));
+    connect(repair_, &QPushButton::clicked, this, &RepairWindow::repair);
 
     auto* notice = new QLabel(QString::fromLatin1(warning), this);
     UtilityWindow::makeDisplayLabel(*notice);
@@ -33,7 +66,7 @@ RepairWindow::RepairWindow(Workstation& ws, QWidget* parent)
 
     auto* top = new QHBoxLayout;
     top->addStretch();
-    top->addWidget(repair);
+    top->addWidget(repair_);
     top->addStretch();
 
     auto* layout = new QVBoxLayout(this);
@@ -45,17 +78,22 @@ RepairWindow::RepairWindow(Workstation& ws, QWidget* parent)
 
 void RepairWindow::load() {
     location_ = Settings::databaseLocation(ws_);
-    database_->setText(location_.shown());
+    database_->setText(location_ ? location_->shown() : QString());
+    repair_->setEnabled(location_.has_value());
 }
 
 void RepairWindow::repair() {
+    if (!location_)
+        return;
     RepairResult result;
     {
         const UtilityWindow::WaitCursor wait;
-        result = Databases::repair(location_);
+        result = Databases::repair(*location_);
     }
 
-    ws_.prompter().message(location_.shown() + QStringLiteral(" End of repair procedure!"), Prompter::Ok);
+    ws_.prompter().message(location_->shown() + QStringLiteral(" End of repair procedure!") +
+                               rebuildReport(result),
+                           Prompter::Ok);
     for (const RepairProblem& problem : result.problems)
         ws_.prompter().message(QStringLiteral("Repair unsuccessful!\rError number: ") +
                                    QString::number(problem.number) + QLatin1Char('\r') + problem.description,

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
 
 #include "store/DatabaseLocation.h"
 
 class QLineEdit;
+class QPushButton;
 class Workstation;
 
 // "Repair DataBases" (DEVadovEduzudazAreriv): backs up, checks and rebuilds the database file
@@ -20,12 +22,14 @@ public:
 
     explicit RepairWindow(Workstation& ws, QWidget* parent = nullptr);
 
-    // Reads the database location from the settings; the database is not opened.
+    // Reads the database location from the settings; the database is not opened. Settings that
+    // cannot be read are reported, and Action Repair stays off until the window opens again.
     void load();
     void repair();
 
 private:
     Workstation& ws_;
     QLineEdit* database_;
-    DatabaseLocation location_;
+    QPushButton* repair_;
+    std::optional<DatabaseLocation> location_;
 };

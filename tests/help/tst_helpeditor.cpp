@@ -247,7 +247,7 @@ private slots:
         Station station;
         Editor editor(station);
         const TextFile::ReadResult shipped =
-            TextFile::read(ShippedFiles::path(QStringLiteral("VORivodUrer.txt")));
+            TextFile::read(ShippedFiles::path(QStringLiteral("VORivodUrer.txt")), HelpEditorText::sizeLimit);
         QVERIFY(shipped.exists && !shipped.lines.isEmpty());
         QCOMPARE(editor.text()->toPlainText(), HelpEditorText::fromLines(shipped.lines));
         QCOMPARE(editor.window.windowTitle(), QStringLiteral("Help Edit  ") + helpFile(station));

@@ -13,6 +13,10 @@
 #include "shell/WindowRegistry.h"
 #include "shell/Workstation.h"
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -159,7 +163,7 @@ private slots:
 
     void missingHelpFileShowsTheShippedText() {
         const TextFile::ReadResult shipped =
-            TextFile::read(ShippedFiles::path(QStringLiteral("VORivodUrer.txt")));
+            TextFile::read(ShippedFiles::path(QStringLiteral("VORivodUrer.txt")), HelpViewer::sizeLimit);
         QVERIFY(shipped.exists);
         QVERIFY(shipped.lines.size() > 50);
         // Every topic of the program opens at its own heading line.
@@ -183,14 +187,40 @@ private slots:
         }
     }
 
-    void unreadableHelpFileIsReported() {
+    // What cannot be help text is refused with a message, never waited on or laid out for minutes.
+    void refusesWhatIsNoHelpText_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("folder") << u"folder"_s << u"VORivodUrer.txt is a folder"_s;
+        QTest::newRow("200 MB") << u"huge"_s << u"VORivodUrer.txt is far larger than any help text"_s;
+#ifdef Q_OS_UNIX
+        QTest::newRow("named pipe") << u"fifo"_s << u"VORivodUrer.txt is a named pipe"_s;
+        QTest::newRow("link to /dev/zero") << u"zero"_s << u"VORivodUrer.txt is a device"_s;
+#endif
+    }
+    void refusesWhatIsNoHelpText() {
+        QFETCH(QString, kind);
+        QFETCH(QString, said);
         QTemporaryDir dir;
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("VORivodUrer.txt")));
+        const QString path = dir.filePath(u"VORivodUrer.txt"_s);
+        if (kind == u"folder") {
+            QVERIFY(QDir(dir.path()).mkdir(u"VORivodUrer.txt"_s));
+        } else if (kind == u"huge") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(200 * 1024 * 1024)); // sparse: nothing written to the disk
+        } else if (kind == u"zero") {
+            QVERIFY(QFile::link(u"/dev/zero"_s, path));
+        } else {
+#ifdef Q_OS_UNIX
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
+        }
         Workstation ws(dir.path(), prompter_);
         QCOMPARE(openViewer(ws), nullptr);
         QCOMPARE(prompter_.messages().size(), 1);
-        QVERIFY(prompter_.messages().first().contains(ws.filePath(QStringLiteral("VORivodUrer.txt"))));
-        QVERIFY(!ws.windows().find(QStringLiteral("VORivodUrer")));
+        QVERIFY2(prompter_.messages().first().contains(said), qPrintable(prompter_.messages().first()));
+        QVERIFY(!ws.windows().find(u"VORivodUrer"_s));
     }
 
     void captionAndList() {

@@ -8,6 +8,11 @@
 #include "shell/Settings.h"
 #include "shell/Workstation.h"
 #include "store/Database.h"
+#include "store/engines/Databases.h"
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 class DatabaseOpenerTest : public QObject {
     Q_OBJECT
@@ -44,6 +49,56 @@ private slots:
         QCOMPARE(prompter_.messages(), QStringList());
     }
 
+    // Settings that name no usable file open nothing: not the default database (although it
+    // is there), not a file of the literal name, and no question about creating one.
+    void settingsThatNameNoUsableFile_data() {
+        QTest::addColumn<QString>("kind"); // what VUDavarUdo.ini is
+        QTest::addColumn<QString>("said"); // in the one message shown
+        QTest::newRow("a folder") << "folder"
+                                  << "VUDavarUdo.ini is a folder";
+        QTest::newRow("a line beyond 64 KB") << "long"
+                                             << "VUDavarUdo.ini is longer than 65536 bytes";
+#ifdef Q_OS_UNIX
+        QTest::newRow("a named pipe") << "fifo"
+                                      << "VUDavarUdo.ini is a named pipe";
+#endif
+#ifndef Q_OS_WIN
+        QTest::newRow("a Windows network share")
+            << "share"
+            << "Mount the share on this computer and set the database path to the file in the mounted "
+               "folder (for example /mnt/server/share/stock/DOZazor.mdb)";
+#endif
+    }
+    void settingsThatNameNoUsableFile() {
+        QFETCH(QString, kind);
+        QFETCH(QString, said);
+        QTemporaryDir dir;
+        Workstation ws(dir.path(), prompter_);
+        Databases::create(DatabaseLocation::file(ws.filePath(QStringLiteral("DOZazor.mdb"))));
+        const QString settings = ws.filePath(QStringLiteral("VUDavarUdo.ini"));
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("VUDavarUdo.ini")));
+        } else if (kind == QLatin1String("long")) {
+            QCOMPARE(Settings::writeDatabaseText(ws, QString(10 * 1024 * 1024, u'x')), QString());
+        } else if (kind == QLatin1String("share")) {
+            QCOMPARE(Settings::writeDatabaseText(ws, QStringLiteral("\\\\server\\share\\stock\\DOZazor.mdb")),
+                     QString());
+        } else {
+#ifdef Q_OS_UNIX
+            QCOMPARE(::mkfifo(QFile::encodeName(settings).constData(), 0600), 0);
+#endif
+        }
+        const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QStringList current = QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+        QCOMPARE(openDatabase(ws), nullptr);
+        QCOMPARE(prompter_.messages().size(), 1);
+        QVERIFY2(prompter_.messages().first().contains(said), qPrintable(prompter_.messages().first()));
+        QCOMPARE(prompter_.shown().first().buttons, int(Prompter::OkExclamation));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), current);
+    }
+
     void failuresAreShownOnceNamingTheFile_data() {
         QTest::addColumn<QString>("stored");      // the line of VUDavarUdo.ini; %1 = program folder
         QTest::addColumn<QByteArray>("contents"); // of the file at that place; "<none>": no file
@@ -64,7 +119,7 @@ private slots:
         if (stored.contains(QLatin1String("%1")))
             stored = stored.arg(dir.path());
         QCOMPARE(Settings::writeDatabaseText(ws, stored), QString());
-        const QString location = Settings::databaseLocation(ws).text();
+        const QString location = Settings::databaseLocation(ws)->text();
         if (contents != "<none>") {
             QFile file(location);
             QVERIFY(file.open(QIODevice::WriteOnly));

@@ -205,6 +205,59 @@ private slots:
         QCOMPARE(shownIcon, icon);
     }
 
+    // Texts from files and the database can be of any length: a box shows them cut.
+    void shownText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        const QString ellipsis = QStringLiteral("\u2026");
+        const QString line500(500, u'x');
+        QTest::newRow("short") << u"Record In Use by AB Please try Later "_s
+                               << u"Record In Use by AB Please try Later "_s;
+        QTest::newRow("500 characters") << line500 << line500;
+        QTest::newRow("501 characters") << QString(501, u'x') << QString(499, u'x') + ellipsis;
+        QTest::newRow("10 MB lock characters")
+            << u"Record In Use by "_s + QString(10 * 1024 * 1024, u'L') + u" Please try Later "_s
+            << u"Record In Use by "_s + QString(499 - 17, u'L') + ellipsis;
+        QTest::newRow("each line by itself")
+            << QString(600, u'a') + u"\r\n"_s + QString(600, u'b') + u"\rend"_s
+            << QString(499, u'a') + ellipsis + u"\r\n"_s + QString(499, u'b') + ellipsis + u"\rend"_s;
+        QTest::newRow("not half a character")
+            << QString(498, u'x') + QStringLiteral(u"\U0001F600\U0001F600") << QString(498, u'x') + ellipsis;
+        QStringList many;
+        for (int i = 1; i <= 100; ++i)
+            many << QString::number(i);
+        QTest::newRow("100 lines") << many.join(u'\n') << many.first(40).join(u'\n') + u"\n"_s + ellipsis;
+        QTest::newRow("40 lines and a line end")
+            << many.first(40).join(u'\n') + u"\n"_s << many.first(40).join(u'\n') + u"\n"_s;
+    }
+    void shownText() {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(Prompter::shownText(text), shown);
+        // What a test sees is what the user sees.
+        ScriptedPrompter scripted;
+        scripted.message(text, Prompter::Ok, text);
+        QCOMPARE(scripted.messages(), QStringList{shown});
+        QCOMPARE(scripted.shown().first().title, shown);
+    }
+
+    void messageBoxShowsTheTextCut() {
+        QString shownText;
+        QString shownTitle;
+        onModalDialog([&](QWidget* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            QVERIFY(box);
+            shownText = box->text();
+            shownTitle = box->windowTitle();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        const QString huge = u"Record In Use by "_s + QString(10 * 1024 * 1024, u'L');
+        QtPrompter prompter;
+        QCOMPARE(prompter.message(huge, Prompter::Ok, huge), int(Prompter::OkPressed));
+        QCOMPARE(shownText, Prompter::shownText(huge));
+        QCOMPARE(shownTitle, Prompter::shownText(huge));
+    }
+
     void messageBoxYesButton() {
         onModalDialog([](QWidget* dialog) {
             auto* box = qobject_cast<QMessageBox*>(dialog);

@@ -3,6 +3,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 #include "shell/ScriptedPrompter.h"
 #include "shell/Settings.h"
 #include "shell/Workstation.h"
@@ -27,8 +31,11 @@ class SettingsTest : public QObject {
 
 private slots:
     void init() {
-        QFile::remove(dir_.filePath(QStringLiteral("RURadi.ini")));
-        QFile::remove(dir_.filePath(QStringLiteral("VUDavarUdo.ini")));
+        for (const QString& name : {QStringLiteral("RURadi.ini"), QStringLiteral("VUDavarUdo.ini")}) {
+            QFile::remove(dir_.filePath(name));
+            QDir(dir_.filePath(name)).removeRecursively();
+        }
+        prompter_.clear();
     }
 
     void readsFirstLineOnly_data() {
@@ -43,6 +50,11 @@ private slots:
         QTest::newRow("windows-1252") << QByteArray("\xC5"
                                                     "B\r\n")
                                       << QStringLiteral(u"ÅB");
+        // Written by an editor that marks its files as UTF-8 but saved in the Windows code page.
+        QTest::newRow("byte order mark, then windows-1252") << QByteArray("\xEF\xBB\xBF"
+                                                                          "Donn\xE9"
+                                                                          "es.mdb\r\n")
+                                                            << QStringLiteral(u"Données.mdb");
     }
     void readsFirstLineOnly() {
         QFETCH(QByteArray, bytes);
@@ -51,14 +63,49 @@ private slots:
         put(QStringLiteral("RURadi.ini"), bytes);
         put(QStringLiteral("VUDavarUdo.ini"), bytes);
         QCOMPARE(Settings::lockCharacters(ws), std::optional<QString>(line));
-        QCOMPARE(Settings::databaseText(ws), line);
+        QCOMPARE(Settings::databaseText(ws).text, line);
+        QCOMPARE(Settings::databaseText(ws).error, QString());
     }
 
     void missingFiles() {
         Workstation ws(dir_.path(), prompter_);
         QCOMPARE(Settings::lockCharacters(ws), std::nullopt);
-        QCOMPARE(Settings::databaseText(ws), QStringLiteral("DOZazor.mdb"));
-        QCOMPARE(Settings::databaseLocation(ws).text(), ws.filePath(QStringLiteral("DOZazor.mdb")));
+        QCOMPARE(Settings::databaseText(ws).text, QStringLiteral("DOZazor.mdb"));
+        QCOMPARE(Settings::databaseLocation(ws)->text(), ws.filePath(QStringLiteral("DOZazor.mdb")));
+        QCOMPARE(prompter_.messages(), QStringList());
+    }
+
+    // A settings file that is there but cannot be read is never taken for a missing one: the
+    // workstation would use (or offer to create) the default database instead of its own.
+    void unreadableFiles_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("folder") << u"folder"_s;
+        QTest::newRow("line beyond 64 KB") << u"long"_s;
+#ifdef Q_OS_UNIX
+        QTest::newRow("named pipe") << u"fifo"_s;
+#endif
+    }
+    void unreadableFiles() {
+        QFETCH(QString, kind);
+        for (const char* name : {"RURadi.ini", "VUDavarUdo.ini"}) {
+            const QString file = dir_.filePath(QLatin1String(name));
+            if (kind == u"folder")
+                QVERIFY(QDir(dir_.path()).mkdir(QLatin1String(name)));
+            else if (kind == u"long")
+                put(QLatin1String(name), QByteArray(100 * 1024, 'x'));
+#ifdef Q_OS_UNIX
+            else
+                QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+#endif
+        }
+        Workstation ws(dir_.path(), prompter_);
+        QCOMPARE(Settings::lockCharacters(ws), std::nullopt);
+        const QString file = ws.filePath(QStringLiteral("VUDavarUdo.ini"));
+        QVERIFY(Settings::databaseText(ws).text.isEmpty());
+        QVERIFY(Settings::databaseText(ws).error.contains(file));
+        QCOMPARE(Settings::databaseLocation(ws), std::nullopt);
+        QCOMPARE(prompter_.messages().size(), 1);
+        QVERIFY2(prompter_.messages().first().contains(file), qPrintable(prompter_.messages().first()));
     }
 
     void writesOneLineWithCrLf() {
@@ -70,7 +117,7 @@ private slots:
         put(QStringLiteral("VUDavarUdo.ini"), "old.mdb\r\nsecond line\r\n");
         QCOMPARE(Settings::writeDatabaseText(ws, QStringLiteral("C:\\Data\\DOZazor.mdb")), QString());
         QCOMPARE(bytesOf(QStringLiteral("VUDavarUdo.ini")), QByteArray("C:\\Data\\DOZazor.mdb\r\n"));
-        QCOMPARE(Settings::databaseLocation(ws).text(), QStringLiteral("C:\\Data\\DOZazor.mdb"));
+        QCOMPARE(Settings::databaseLocation(ws)->text(), QStringLiteral("C:\\Data\\DOZazor.mdb"));
     }
 
     void writeFailureNamesTheFile() {

@@ -10,6 +10,7 @@ using namespace Qt::StringLiterals;
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -71,30 +72,105 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, lines);
         put(path("lines.txt"), bytes);
-        const TextFile::ReadResult result = TextFile::read(path("lines.txt"));
+        const TextFile::ReadResult result = TextFile::read(path("lines.txt"), 1000);
         QVERIFY(result.exists);
         QVERIFY(result.error.isEmpty());
         QCOMPARE(result.lines, lines);
     }
 
+    void readsFirstLine_data() {
+        QTest::addColumn<QByteArray>("bytes"); // "<none>": no file
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("line");
+        const qsizetype limit = TextFile::firstLineLimit;
+        QTest::newRow("first of two") << QByteArray("AB \r\nsecond\r\n") << true << u"AB "_s;
+        QTest::newRow("empty file") << QByteArray() << true << QString();
+        QTest::newRow("missing") << QByteArray("<none>") << false << QString();
+        QTest::newRow("longest line")
+            << QByteArray(limit, 'x').append("\r\n") << true << QString(limit, u'x');
+        QTest::newRow("longest line, no line end") << QByteArray(limit, 'x') << true << QString(limit, u'x');
+        QTest::newRow("one byte too long") << QByteArray(limit + 1, 'x') << false << QString();
+        QTest::newRow("10 MB line") << QByteArray(10 * 1024 * 1024, 'x').append("\r\n") << false << QString();
+        QTest::newRow("long second line")
+            << QByteArray("ok\r\n").append(QByteArray(limit * 2, 'x')) << true << u"ok"_s;
+        // The line alone decides the encoding: a later line in another one changes nothing.
+        QTest::newRow("utf-8 line, windows-1252 after")
+            << QByteArray("Caf\xC3\xA9\r\nCaf\xE9\r\n") << true << QStringLiteral(u"Café");
+    }
     void readsFirstLine() {
-        put(path("first.ini"), "AB \r\nsecond\r\n");
-        QCOMPARE(TextFile::readFirstLine(path("first.ini")), std::optional<QString>(QStringLiteral("AB ")));
-        put(path("empty.ini"), "");
-        QCOMPARE(TextFile::readFirstLine(path("empty.ini")), std::optional<QString>(QString()));
-        QCOMPARE(TextFile::readFirstLine(path("missing.ini")), std::nullopt);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, ok);
+        QFETCH(QString, line);
+        const QString file = path("first.ini");
+        QFile::remove(file);
+        if (bytes != "<none>")
+            put(file, bytes);
+        const TextFile::LineResult read = TextFile::readFirstLine(file);
+        QCOMPARE(read.ok(), ok);
+        QCOMPARE(read.line, line);
+        QCOMPARE(read.exists, bytes != "<none>");
+        if (read.exists && !ok)
+            QVERIFY2(read.error.contains(file), qPrintable(read.error));
     }
 
-    void reportsMissingAndUnreadable() {
-        const TextFile::ReadResult missing = TextFile::read(path("nothing.txt"));
+    void sizeLimit() {
+        put(path("limit.txt"), "12345\r\n789");
+        QCOMPARE(TextFile::read(path("limit.txt"), 10).lines, (QStringList{u"12345"_s, u"789"_s}));
+        const TextFile::ReadResult tooLarge = TextFile::read(path("limit.txt"), 9);
+        QVERIFY(tooLarge.exists);
+        QVERIFY(tooLarge.tooLarge);
+        QVERIFY(tooLarge.lines.isEmpty());
+        QVERIFY2(tooLarge.error.contains(path("limit.txt")), qPrintable(tooLarge.error));
+    }
+
+    void reportsMissing() {
+        const TextFile::ReadResult missing = TextFile::read(path("nothing.txt"), 1000);
         QVERIFY(!missing.exists);
         QVERIFY(missing.error.isEmpty());
+        QVERIFY(!TextFile::read(path("no folder/nothing.txt"), 1000).exists);
+    }
 
-        QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("folder.txt")));
-        const TextFile::ReadResult folder = TextFile::read(path("folder.txt"));
-        QVERIFY(folder.exists);
-        QVERIFY(folder.error.contains(path("folder.txt")));
-        QCOMPARE(TextFile::readFirstLine(path("folder.txt")), std::nullopt);
+    // Only regular files are read: reading a pipe or a device would never end.
+    void readsOnlyPlainFiles_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("said"); // "": read as text
+        QTest::newRow("folder") << u"folder"_s << u"is a folder"_s;
+#ifdef Q_OS_UNIX
+        QTest::newRow("named pipe") << u"fifo"_s << u"is a named pipe"_s;
+        QTest::newRow("link to /dev/zero") << u"/dev/zero"_s << u"is a device"_s;
+        QTest::newRow("link to a plain file") << u"link"_s << QString();
+#endif
+    }
+    void readsOnlyPlainFiles() {
+        QFETCH(QString, kind);
+        QFETCH(QString, said);
+        QTemporaryDir folder;
+        const QString file = folder.filePath(u"special.ini"_s);
+        if (kind == u"folder") {
+            QVERIFY(QDir(folder.path()).mkdir(u"special.ini"_s));
+        } else if (kind == u"fifo") {
+#ifdef Q_OS_UNIX
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+#endif
+        } else if (kind == u"link") {
+            put(folder.filePath(u"plain.ini"_s), "AB\r\n");
+            QVERIFY(QFile::link(folder.filePath(u"plain.ini"_s), file));
+        } else {
+            QVERIFY(QFile::link(kind, file));
+        }
+        const TextFile::ReadResult whole = TextFile::read(file, 1000);
+        const TextFile::LineResult first = TextFile::readFirstLine(file);
+        QVERIFY(whole.exists);
+        QVERIFY(first.exists);
+        if (said.isEmpty()) {
+            QCOMPARE(whole.lines, QStringList{u"AB"_s});
+            QCOMPARE(first.line, u"AB"_s);
+            return;
+        }
+        QVERIFY(whole.lines.isEmpty());
+        QVERIFY(!first.ok());
+        QCOMPARE(first.error, whole.error);
+        QCOMPARE(whole.error, file + u" "_s + said + u", not a text file."_s);
     }
 
     void writesWholeWithCrLf() {

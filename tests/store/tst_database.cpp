@@ -80,6 +80,8 @@ private slots:
     void createRefusesExistingFileOrMissingFolder();
     void pathBeginningWithAColonIsAFile_data();
     void pathBeginningWithAColonIsAFile();
+    void leftoversOfAnInterruptedCreationAreRemoved_data();
+    void leftoversOfAnInterruptedCreationAreRemoved();
     void openSwitchesBackToRollbackJournal();
     void execBindsValuesAndReportsEngineText();
     void transactionCommitsOrRollsBack();
@@ -286,6 +288,44 @@ void TestDatabase::pathBeginningWithAColonIsAFile() {
     const auto db = Databases::open(location);
     db->exec(QStringLiteral("INSERT INTO Stock (StockRef) VALUES (?)"), {u"K1"_s});
     QCOMPARE(column(db->exec(QStringLiteral("SELECT StockRef FROM Stock"))), QStringList{u"K1"_s});
+}
+
+void TestDatabase::leftoversOfAnInterruptedCreationAreRemoved_data() {
+    QTest::addColumn<bool>("creating");
+    QTest::newRow("next open") << false;
+    QTest::newRow("next creation") << true;
+}
+
+// What a creation cut short left beside the database is removed by the next open or creation;
+// a creation still at work, and whatever is not a creation's, stays.
+void TestDatabase::leftoversOfAnInterruptedCreationAreRemoved() {
+    QFETCH(bool, creating);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("DOZazor.mdb"));
+    if (!creating)
+        Databases::create(DatabaseLocation::file(path));
+    for (const char* name :
+         {"DOZazor.mdb.new-1234abcd", "DOZazor.mdb.new-1234abcd-journal", "DOZazor.mdb.new-0badf00d-journal",
+          "DOZazor.mdb.new-1234abcd.old", "DOZazor.mdb.new-1234", "Other.mdb.new-1234abcd"}) {
+        QFile file(dir.filePath(QLatin1String(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("left by someone");
+    }
+    sqlite3* building = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(path + u".new-feedbeef"_s).constData(), &building), SQLITE_OK);
+    const auto close = qScopeGuard([&] { sqlite3_close(building); });
+    QCOMPARE(sqlite3_exec(building, "BEGIN IMMEDIATE; CREATE TABLE t (x)", nullptr, nullptr, nullptr),
+             SQLITE_OK);
+
+    if (creating)
+        Databases::create(DatabaseLocation::file(path));
+    else
+        Databases::open(DatabaseLocation::file(path));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
+             (QStringList{u"DOZazor.mdb"_s, u"DOZazor.mdb.new-1234"_s, u"DOZazor.mdb.new-1234abcd.old"_s,
+                          u"DOZazor.mdb.new-feedbeef"_s, u"DOZazor.mdb.new-feedbeef-journal"_s,
+                          u"Other.mdb.new-1234abcd"_s}));
+    QCOMPARE(sqlite3_exec(building, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
 }
 
 void TestDatabase::openSwitchesBackToRollbackJournal() {

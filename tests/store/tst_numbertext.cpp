@@ -14,6 +14,8 @@ private slots:
     void formatDropsArtefacts();
     void parse_data();
     void parse();
+    void readsBackWhatItShows_data();
+    void readsBackWhatItShows();
 };
 
 void TestNumberText::formatMatchesTheLocale_data() {
@@ -87,6 +89,21 @@ void TestNumberText::parse() {
     } else {
         QVERIFY(parsed);
         QCOMPARE(*parsed, value);
+    }
+}
+
+void TestNumberText::readsBackWhatItShows_data() {
+    formatMatchesTheLocale_data();
+    QTest::newRow("Hebrew") << QLocale(QLocale::Hebrew, QLocale::Israel);
+}
+
+// A number the program shows passes the numeric check as that number, also where the locale
+// writes its minus sign with a direction mark.
+void TestNumberText::readsBackWhatItShows() {
+    QFETCH(QLocale, locale);
+    for (double value : {-6.0, -1234.5, 0.001, 19.05, 1e20, -7e300}) {
+        const QString shown = NumberText::format(value, locale);
+        QCOMPARE(NumberText::parse(shown, locale), std::optional<double>(value));
     }
 }
 

@@ -18,7 +18,7 @@ class ClearLocksTest : public QObject {
 private:
     // A workstation whose settings name a new database in its program folder.
     static std::shared_ptr<Database> makeDatabase(Station& station) {
-        return Databases::create(Settings::databaseLocation(station.ws()));
+        return Databases::create(*Settings::databaseLocation(station.ws()));
     }
 
     static QWidget* openWindow(Station& station) {
@@ -184,7 +184,7 @@ private slots:
 
         QVERIFY(!station.ws().windows().show(QStringLiteral("ZEDovurUvezuZadov")));
         QCOMPARE(station.prompter().messages().size(), 1);
-        QVERIFY(!QFile::exists(Settings::databaseLocation(station.ws()).text()));
+        QVERIFY(!QFile::exists(Settings::databaseLocation(station.ws())->text()));
     }
 };
 

@@ -74,7 +74,7 @@ private slots:
         click(window, "cmdDefaultDOZazor");
         QCOMPARE(pathLabel(window)->text(), QStringLiteral("DOZazor.mdb"));
         QCOMPARE(fileBytes(settingsFile(station)), QByteArray("DOZazor.mdb\r\n"));
-        QCOMPARE(Settings::databaseLocation(station.ws()).text(),
+        QCOMPARE(Settings::databaseLocation(station.ws())->text(),
                  station.ws().filePath(QStringLiteral("DOZazor.mdb")));
         QVERIFY(station.prompter().shown().isEmpty());
     }
@@ -117,7 +117,7 @@ private slots:
         QCOMPARE(pathLabel(window)->text(), chosen);
         QCOMPARE(fileBytes(settingsFile(station)), chosen.toUtf8() + "\r\n");
         QVERIFY(!QFile::exists(QDir(elsewhere.path()).filePath(QStringLiteral("VUDavarUdo.ini"))));
-        QCOMPARE(Settings::databaseLocation(station.ws()).text(), chosen);
+        QCOMPARE(Settings::databaseLocation(station.ws())->text(), chosen);
     }
 
     void writeFailureIsReported() {

@@ -7,9 +7,12 @@
 
 #include "UtilityFixture.h"
 #include "shell/Settings.h"
+#include "store/StoreError.h"
 #include "store/engines/Databases.h"
 #include "store/sqlite/SqliteRepair.h"
 #include "utilities/RepairWindow.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -39,9 +42,13 @@ int rootPageOf(Database& db, const QString& name) {
     return query.next() ? query.value(0).toInt() : 0;
 }
 
-// Overwrites the cell area of one leaf page of the b-tree `name` (a table or an index).
+// Where a leaf page is overwritten: its header (no reader can make sense of the page at all) or
+// a part of its cells.
+enum class Damage { Header, Cells };
+
+// Overwrites one leaf page of the b-tree `name` (a table or an index).
 void damageLeafOf(const QString& location, const QString& name, unsigned char interiorType,
-                  unsigned char leafType) {
+                  unsigned char leafType, Damage damage = Damage::Cells) {
     int root = 0;
     {
         auto db = Databases::open(DatabaseLocation::file(location));
@@ -53,7 +60,10 @@ void damageLeafOf(const QString& location, const QString& name, unsigned char in
     const int leaf = file.firstChild(root);
     QCOMPARE(file.type(leaf), leafType);
     QByteArray bytes = file.bytes;
-    bytes.replace(file.offset(leaf) + 200, 300, QByteArray(300, '\xff'));
+    if (damage == Damage::Header)
+        bytes.replace(file.offset(leaf), 8, QByteArray(8, '\x7f'));
+    else
+        bytes.replace(file.offset(leaf) + 200, 300, QByteArray(300, '\xff'));
     writeBytes(location, bytes);
 }
 
@@ -75,6 +85,30 @@ QStringList stockRefs(const QString& location) {
     return refs;
 }
 
+// "<table> <recovered> lost: <keys>" for each table of a rebuilt file.
+QStringList rebuiltTables(const RepairResult& result) {
+    QStringList tables;
+    for (const RebuiltTable& table : result.rebuilt)
+        tables << QStringLiteral("%1 %2 lost: %3%4")
+                      .arg(table.table)
+                      .arg(table.recovered)
+                      .arg(table.lost.join(u','),
+                           table.moreMayBeLost ? QStringLiteral(" and more") : QString());
+    return tables;
+}
+
+int keyedCount(const QString& location, const QString& ref) {
+    auto db = Databases::open(DatabaseLocation::file(location));
+    QSqlQuery found = db->exec(QStringLiteral("SELECT count(*) FROM Stock WHERE StockRef = ?"), {ref});
+    return found.next() ? found.value(0).toInt() : -1;
+}
+
+// Files beside the database that a rebuild may have left.
+QStringList leftoversIn(const QString& location) {
+    const QFileInfo info(location);
+    return info.dir().entryList({info.fileName() + QStringLiteral(".new-*")}, QDir::Files);
+}
+
 QStringList descriptions(const QList<RepairProblem>& problems) {
     QStringList texts;
     for (const RepairProblem& problem : problems)
@@ -83,6 +117,8 @@ QStringList descriptions(const QList<RepairProblem>& problems) {
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Damage)
 
 class RepairTest : public QObject {
     Q_OBJECT
@@ -168,28 +204,66 @@ private slots:
         QCOMPARE(found.value(0).toInt(), 1);
     }
 
-    // Damage in the records themselves cannot be mended: it is reported, and the file is left
-    // exactly as it was, its backup beside it.
-    void damagedTableIsReported() {
+    // An index page no reader can make sense of: rebuilding the indexes fails, so the file is
+    // rebuilt from its records, every one of which can still be read.
+    void indexThatCannotBeRebuilt() {
+        const QString location = makeDatabase(QStringLiteral("reindex.mdb"));
+        const QStringList refs = stockRefs(location);
+        damageLeafOf(location, QStringLiteral("StockRef"), 0x02, 0x0a, Damage::Header);
+        {
+            auto db = Databases::open(DatabaseLocation::file(location));
+            QVERIFY_THROWS_EXCEPTION(StoreError, db->exec(QStringLiteral("REINDEX")));
+        }
+        const QByteArray damaged = fileBytes(location);
+
+        const RepairResult result = Databases::repair(DatabaseLocation::file(location), repairTime);
+        QVERIFY2(result.problems.isEmpty(), qPrintable(descriptions(result.problems).join(u'\n')));
+        QCOMPARE(rebuiltTables(result), (QStringList{u"Stock 3000 lost: "_s, u"Supplier 200 lost: "_s,
+                                                     u"StockTransactions 0 lost: "_s}));
+        QCOMPARE(fileBytes(result.backupPath), damaged);
+        QCOMPARE(integrityOf(location), QStringList{QStringLiteral("ok")});
+        QCOMPARE(stockRefs(location), refs);
+        QCOMPARE(keyedCount(location, QStringLiteral("k2999")), 1);
+        QVERIFY(leftoversIn(location).isEmpty());
+    }
+
+    // Damage in the records themselves: the file is rebuilt from every record that can still
+    // be read; the index names the ones lost, and the backup keeps the file as it was.
+    void damagedTableIsRebuiltFromItsRecords_data() {
+        QTest::addColumn<Damage>("damage");
+        QTest::newRow("some records of a page") << Damage::Cells;
+        QTest::newRow("a whole page") << Damage::Header;
+    }
+    void damagedTableIsRebuiltFromItsRecords() {
+        QFETCH(Damage, damage);
         const QString location = makeDatabase(QStringLiteral("table.mdb"));
-        damageLeafOf(location, QStringLiteral("Stock"), 0x05, 0x0d);
+        const QStringList refs = stockRefs(location);
+        damageLeafOf(location, QStringLiteral("Stock"), 0x05, 0x0d, damage);
         QVERIFY(integrityOf(location) != QStringList{QStringLiteral("ok")});
         const QByteArray damaged = fileBytes(location);
 
         const RepairResult result = Databases::repair(DatabaseLocation::file(location), repairTime);
-        // The damage found (at most five lines and a note that there is more), then why the file
-        // was left alone and where its copy is.
-        QVERIFY(result.problems.size() >= 2);
-        QVERIFY(result.problems.size() <= 8);
-        const QStringList texts = descriptions(result.problems);
-        for (const RepairProblem& problem : result.problems)
-            QCOMPARE(problem.number, 11);
-        QVERIFY2(texts[texts.size() - 2].contains(QStringLiteral("The database is damaged: ")),
-                 qPrintable(texts.join(u'\n')));
-        QVERIFY2(texts.last().contains(QDir::toNativeSeparators(result.backupPath)),
-                 qPrintable(texts.last()));
-        QCOMPARE(fileBytes(location), damaged);
+        QVERIFY2(result.problems.isEmpty(), qPrintable(descriptions(result.problems).join(u'\n')));
         QCOMPARE(fileBytes(result.backupPath), damaged);
+        QCOMPARE(integrityOf(location), QStringList{QStringLiteral("ok")});
+        QCOMPARE(result.rebuilt.size(), 3);
+        const RebuiltTable& stock = result.rebuilt[0];
+        QCOMPARE(stock.table, QStringLiteral("Stock"));
+        QVERIFY(!stock.lost.isEmpty());
+        QVERIFY(!stock.moreMayBeLost);
+        QCOMPARE(stock.recovered + stock.lost.size(), qint64(refs.size()));
+        // What was recovered is what was there, in its order; what was lost is named.
+        const QStringList kept = stockRefs(location);
+        QCOMPARE(kept.size(), stock.recovered);
+        QStringList expected = refs;
+        for (const QString& ref : stock.lost)
+            QVERIFY2(expected.removeOne(ref), qPrintable(ref));
+        QCOMPARE(kept, expected);
+        QCOMPARE(rebuiltTables(result).mid(1),
+                 (QStringList{u"Supplier 200 lost: "_s, u"StockTransactions 0 lost: "_s}));
+        QVERIFY(leftoversIn(location).isEmpty());
+        QFile::remove(location);
+        QFile::remove(result.backupPath);
     }
 
     void missingFile() {
@@ -248,12 +322,12 @@ private slots:
 
     void windowShowsEndMessageOnly() {
         Station station;
-        Databases::create(Settings::databaseLocation(station.ws()));
+        Databases::create(*Settings::databaseLocation(station.ws()));
         RepairWindow window(station.ws());
         window.load();
         QCOMPARE(window.objectName(), QStringLiteral("DEVadovEduzudazAreriv"));
         QCOMPARE(window.windowTitle(), QStringLiteral("Repair DataBases"));
-        const QString location = Settings::databaseLocation(station.ws()).text();
+        const QString location = Settings::databaseLocation(station.ws())->text();
         QCOMPARE(window.findChild<QLineEdit*>(QStringLiteral("txtDatabase"))->text(), location);
 
         QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cmdActionRepair")), Qt::LeftButton);
@@ -264,22 +338,75 @@ private slots:
         QCOMPARE(QDir(station.folder()).entryList({QStringLiteral("DOZazor.backup-*.mdb")}).size(), 1);
     }
 
+    void windowReportsEachProblemAfterTheEndMessage_data() {
+        QTest::addColumn<QString>("stored"); // VUDavarUdo.ini
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("no file") << u"DOZazor.mdb"_s << 14 << u"does not exist"_s;
+        QTest::newRow("a database server")
+            << u"postgresql://host/inventory"_s << 1 << u"names a database server"_s;
+#ifndef Q_OS_WIN
+        QTest::newRow("a Windows share") << u"\\\\server\\share\\DOZazor.mdb"_s << 1 << u"Mount the share"_s;
+#endif
+    }
     void windowReportsEachProblemAfterTheEndMessage() {
+        QFETCH(QString, stored);
+        QFETCH(int, number);
+        QFETCH(QString, said);
         Station station;
+        QCOMPARE(Settings::writeDatabaseText(station.ws(), stored), QString());
+        const QStringList before = QDir(station.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         RepairWindow window(station.ws());
-        window.load(); // the database does not exist: nothing is opened or created at load
-        const QString location = Settings::databaseLocation(station.ws()).text();
-        QVERIFY(!QFile::exists(location));
+        window.load(); // nothing is opened or created at load
+        const QString location = Settings::databaseLocation(station.ws())->shown();
 
         QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cmdActionRepair")), Qt::LeftButton);
         const QStringList messages = station.prompter().messages();
         QCOMPARE(messages.size(), 2);
         QCOMPARE(messages[0], location + QStringLiteral(" End of repair procedure!"));
-        QVERIFY2(messages[1].startsWith(QStringLiteral("Repair unsuccessful!\rError number: 14\r")),
-                 qPrintable(messages[1]));
+        QVERIFY2(
+            messages[1].startsWith(QStringLiteral("Repair unsuccessful!\rError number: %1\r").arg(number)),
+            qPrintable(messages[1]));
+        QVERIFY2(messages[1].contains(said), qPrintable(messages[1]));
         QCOMPARE(station.prompter().shown()[1].buttons, int(Prompter::Ok));
         QCOMPARE(station.prompter().shown()[1].title, QString());
-        QVERIFY(!QFile::exists(location));
+        QCOMPARE(QDir(station.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    }
+
+    // The end message tells what the rebuild recovered and which records it could not read.
+    void windowReportsTheRebuild() {
+        Station station;
+        const QString location = Settings::databaseLocation(station.ws())->text();
+        {
+            auto db = Databases::create(DatabaseLocation::file(location));
+            addVendors(*db, 200, QString());
+            addStock(*db, 3000, QString());
+        }
+        damageLeafOf(location, QStringLiteral("Stock"), 0x05, 0x0d, Damage::Header);
+        RepairWindow window(station.ws());
+        window.load();
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cmdActionRepair")), Qt::LeftButton);
+
+        const QStringList messages = station.prompter().messages();
+        QCOMPARE(messages.size(), 1);
+        const QStringList lines = messages[0].split(u'\n');
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines[0], location + QStringLiteral(" End of repair procedure!"));
+        const QString backup =
+            QDir(station.folder()).entryList({QStringLiteral("DOZazor.backup-*.mdb")}).value(0);
+        QVERIFY2(lines[1].endsWith(QStringLiteral("A copy of the file as it was is kept in %1.")
+                                       .arg(QDir(station.folder()).filePath(backup))),
+                 qPrintable(lines[1]));
+        const QRegularExpression stock(
+            QStringLiteral("^Stock: (\\d+) records recovered; (\\d+) could not be read: "
+                           "(K\\d+, ){9}K\\d+ and (\\d+) more\\.$"));
+        const QRegularExpressionMatch counts = stock.match(lines[2]);
+        QVERIFY2(counts.hasMatch(), qPrintable(lines[2]));
+        QCOMPARE(counts.captured(1).toInt() + counts.captured(2).toInt(), 3000);
+        QCOMPARE(counts.captured(4).toInt(), counts.captured(2).toInt() - 10);
+        QCOMPARE(lines[3], QStringLiteral("Supplier: 200 records recovered."));
+        QCOMPARE(lines[4], QStringLiteral("StockTransactions: 0 records recovered."));
+        QCOMPARE(integrityOf(location), QStringList{QStringLiteral("ok")});
     }
 };
 

@@ -494,7 +494,7 @@ void VendorsWindowTest::helpOpensTheVendorsTopic() {
     } else {
         QTest::mouseClick(help, Qt::LeftButton);
     }
-    QCOMPARE(TextFile::readFirstLine(a.file(QLatin1String(HelpTopic::handOffFileName))),
+    QCOMPARE(TextFile::readFirstLine(a.file(QLatin1String(HelpTopic::handOffFileName))).line,
              QStringLiteral("** Vendors **"));
 }
 

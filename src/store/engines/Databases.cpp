@@ -1,8 +1,22 @@
 #include "store/engines/Databases.h"
 
+#include <QStringList>
+
 #include "store/sqlite/SqliteEngine.h"
 
 namespace Databases {
+
+namespace {
+
+#ifndef Q_OS_WIN
+// "\\server\share\dir\DOZazor.mdb": where such a share is usually mounted, as an example.
+QString mountedExample(const QString& share) {
+    QStringList parts = share.mid(2).split(u'\\', Qt::SkipEmptyParts);
+    return QStringLiteral("/mnt/") + parts.join(u'/');
+}
+#endif
+
+} // namespace
 
 std::shared_ptr<const Engine> engineFor(const DatabaseLocation& location) {
     if (location.isServer())
@@ -12,6 +26,17 @@ std::shared_ptr<const Engine> engineFor(const DatabaseLocation& location) {
                            "the program keeps its data in a database file and cannot use a server.")
                 .arg(location.shown()),
             location.shown());
+#ifndef Q_OS_WIN
+    // Taken as a file name here, it would name a file in the current folder.
+    if (DatabaseLocation::isWindowsShareText(location.text()))
+        throw StoreError(
+            StoreError::Kind::Engine,
+            QStringLiteral("The database location %1 is a Windows network share, which this computer "
+                           "cannot open by that name. Mount the share on this computer and set the "
+                           "database path to the file in the mounted folder (for example %2).")
+                .arg(location.text(), mountedExample(location.text())),
+            location.text());
+#endif
     return std::make_shared<SqliteEngine>();
 }
 
@@ -28,7 +53,15 @@ bool exists(const DatabaseLocation& location) {
 }
 
 RepairResult repair(const DatabaseLocation& location, const QDateTime& now) {
-    return engineFor(location)->repair(location, now);
+    std::shared_ptr<const Engine> engine;
+    try {
+        engine = engineFor(location);
+    } catch (const StoreError& e) {
+        RepairResult refused;
+        refused.problems.append({1, e.message()});
+        return refused;
+    }
+    return engine->repair(location, now);
 }
 
 } // namespace Databases

@@ -37,4 +37,9 @@ int compare(QByteArrayView left, QByteArrayView right) {
     return QStringView(a).compare(QStringView(b), Qt::CaseInsensitive);
 }
 
+int compareStored(void*, int leftBytes, const void* left, int rightBytes, const void* right) {
+    return compare(QByteArrayView(static_cast<const char*>(left), leftBytes),
+                   QByteArrayView(static_cast<const char*>(right), rightBytes));
+}
+
 } // namespace KeyCollation

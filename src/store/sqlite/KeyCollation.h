@@ -8,7 +8,14 @@
 // are stored, without converting them, and gives exactly the order of the UTF-16 comparison.
 namespace KeyCollation {
 
+// The name key columns are declared with, under which every connection registers it.
+inline constexpr auto name = "ICASE";
+
 // Negative, zero or positive as `left` sorts before, equal to or after `right`.
 int compare(QByteArrayView left, QByteArrayView right);
+
+// compare() in the form SQLite calls a collation with, on texts as the file stores them: what
+// the program's connections register, and the collation extension too.
+int compareStored(void* context, int leftBytes, const void* left, int rightBytes, const void* right);
 
 } // namespace KeyCollation

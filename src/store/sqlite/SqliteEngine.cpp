@@ -9,6 +9,7 @@
 #include <QStringView>
 #include <QUuid>
 #include <QVariant>
+#include <algorithm>
 #include <memory>
 #include <sqlite3.h>
 
@@ -26,22 +27,43 @@ StoreError notADatabase(const DatabaseLocation& location, const QString& what) {
                       location.shown());
 }
 
+constexpr auto journalSuffix = "-journal";
+constexpr auto buildingMark = ".new-";
+constexpr int buildingDigits = 8;
+
 void removeDatabaseFile(const QString& path) {
     QFile::remove(path);
-    QFile::remove(path + QLatin1String("-journal"));
+    QFile::remove(path + QLatin1String(journalSuffix));
 }
 
-// The key collation, on the texts as the file stores them (UTF-8).
-int compareStoredKeys(void*, int leftBytes, const void* left, int rightBytes, const void* right) {
-    return KeyCollation::compare(QByteArrayView(static_cast<const char*>(left), leftBytes),
-                                 QByteArrayView(static_cast<const char*>(right), rightBytes));
+// True for "<name>.new-" and 8 hexadecimal digits, or that and "-journal".
+bool isBuildingName(const QString& name, QStringView entry) {
+    const QString prefix = name + QLatin1String(buildingMark);
+    if (!entry.startsWith(prefix))
+        return false;
+    QStringView digits = entry.sliced(prefix.size());
+    if (digits.endsWith(QLatin1String(journalSuffix)))
+        digits.chop(qstrlen(journalSuffix));
+    if (digits.size() != buildingDigits)
+        return false;
+    return std::all_of(digits.begin(), digits.end(),
+                       [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
 }
 
-sqlite3* handleOf(const QSqlDatabase& db) {
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(handle.constData());
+// True while some connection is writing the file (a creation building its tables holds the
+// file's write lock until it is done): a lock this connection cannot take at once.
+bool isBeingWritten(const QString& path) {
+    sqlite3* db = nullptr;
+    const QByteArray name = QFile::encodeName(path);
+    bool busy = false;
+    if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        const int begun = sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        busy = begun == SQLITE_BUSY || begun == SQLITE_LOCKED;
+        if (begun == SQLITE_OK)
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+    return busy;
 }
 
 // One statement on `db`, its rows read to the end; the first column of the first row.
@@ -98,6 +120,13 @@ int bind(sqlite3_stmt* statement, int position, const QVariant& value) {
 }
 
 } // namespace
+
+sqlite3* SqliteEngine::handleOf(const QSqlDatabase& db) {
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
 
 QString SqliteEngine::driverName() const {
     return QStringLiteral("QSQLITE");
@@ -166,7 +195,7 @@ void SqliteEngine::prepareOpened(QSqlDatabase& db, const DatabaseLocation& locat
     // Extended codes tell a refused duplicate key from other broken constraints.
     sqlite3_extended_result_codes(handle, 1);
     sqlite3_busy_timeout(handle, busyTimeoutMs);
-    if (sqlite3_create_collation_v2(handle, collationName, SQLITE_UTF8, nullptr, &compareStoredKeys,
+    if (sqlite3_create_collation_v2(handle, collationName, SQLITE_UTF8, nullptr, &KeyCollation::compareStored,
                                     nullptr) != SQLITE_OK)
         throw StoreError(Kind::Engine,
                          QStringLiteral("The database %1 cannot be used: %2")
@@ -211,8 +240,12 @@ DatabaseLocation SqliteEngine::creationTarget(const DatabaseLocation& location) 
                          location.shown());
     // Built under a name of its own beside the target and renamed into place when complete, so
     // no workstation ever sees a half-made file and an existing file is never replaced.
-    return DatabaseLocation::file(location.text() + QLatin1String(".new-") +
-                                  QUuid::createUuid().toString(QUuid::Id128).left(8));
+    return buildingPlace(location);
+}
+
+DatabaseLocation SqliteEngine::buildingPlace(const DatabaseLocation& location) {
+    return DatabaseLocation::file(location.text() + QLatin1String(buildingMark) +
+                                  QUuid::createUuid().toString(QUuid::Id128).left(buildingDigits));
 }
 
 void SqliteEngine::completeCreation(const DatabaseLocation& target, const DatabaseLocation& location) const {
@@ -232,6 +265,30 @@ void SqliteEngine::completeCreation(const DatabaseLocation& target, const Databa
 
 void SqliteEngine::abandonCreation(const DatabaseLocation& target) const noexcept {
     removeDatabaseFile(target.text());
+}
+
+void SqliteEngine::removeLeftovers(const DatabaseLocation& location) const noexcept {
+    const QFileInfo info(location.text());
+    const QDir folder = info.absoluteDir();
+    const QString name = info.fileName();
+    if (name.isEmpty() || !folder.exists())
+        return;
+    const QStringList found =
+        folder.entryList({QLatin1String("*") + QLatin1String(buildingMark) + QLatin1String("*")},
+                         QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& entry : found) {
+        if (!isBuildingName(name, entry))
+            continue;
+        const QString path = folder.filePath(entry);
+        if (entry.endsWith(QLatin1String(journalSuffix))) {
+            // The journal of a file that is gone: nothing can ever use it.
+            if (!QFileInfo::exists(path.chopped(int(qstrlen(journalSuffix)))))
+                QFile::remove(path);
+            continue;
+        }
+        if (!isBeingWritten(path))
+            removeDatabaseFile(path);
+    }
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/Engine.h"
+#include "store/sqlite/KeyCollation.h"
 
 // The embedded engine: one SQLite file that every workstation opens at once, possibly on a
 // network share.
@@ -11,20 +12,29 @@
 // rollback journals that work there, the persistent one (journal_mode=PERSIST, journalMode) saves
 // fastest: a commit overwrites the journal's header instead of deleting the file, which on a
 // share also saves a round trip to the file server per save (ic-bench: lock_commit_*). It
-// works beside workstations that delete their journal; its size is limited after each commit. A workstation that finds the file locked by another one's write waits up to
-// busyTimeoutMs before giving up with StoreError::Kind::Busy; writes are short (one record),
-// so in practice it waits for a few milliseconds.
+// works beside workstations that delete their journal; its size is limited after each commit. A workstation
+// that finds the file locked by another one's write waits up to busyTimeoutMs before giving up with
+// StoreError::Kind::Busy; writes are short (one record), so in practice it waits for a few milliseconds.
 //
 // Keys compare without regard to letter case for every letter, not only A-Z: key columns are
 // declared with the collation `collationName`, which each connection registers and which
 // compares the texts as they are stored (UTF-8) in the order of Qt's case folding (KeyCollation).
+struct sqlite3;
+
 class SqliteEngine : public Engine {
 public:
     static constexpr int busyTimeoutMs = 10000;
-    static constexpr auto collationName = "ICASE";
+    static constexpr auto collationName = KeyCollation::name;
     static constexpr auto journalMode = "persist";
     // What the journal keeps on disk between saves, in bytes.
     static constexpr int journalSizeLimit = 1024 * 1024;
+
+    // The SQLite connection under a Qt connection of this engine; nullptr when there is none.
+    static sqlite3* handleOf(const QSqlDatabase& db);
+    // Where a new file is built beside `location` before it is put in place (by creation, and
+    // by the repair's rebuild): "<file>.new-" and 8 hexadecimal digits. Whatever is found under
+    // such a name and is not being built just then is a leftover (removeLeftovers).
+    static DatabaseLocation buildingPlace(const DatabaseLocation& location);
 
     QString driverName() const override;
     bool exists(const DatabaseLocation& location) const override;
@@ -35,6 +45,7 @@ public:
     DatabaseLocation creationTarget(const DatabaseLocation& location) const override;
     void completeCreation(const DatabaseLocation& target, const DatabaseLocation& location) const override;
     void abandonCreation(const DatabaseLocation& target) const noexcept override;
+    void removeLeftovers(const DatabaseLocation& location) const noexcept override;
     QStringList schemaStatements() const override;
     QStringList upgradeStatements(int fromVersion) const override;
     QString beginWriteStatement() const override;

@@ -11,6 +11,7 @@
 #include "store/Database.h"
 #include "store/StoreError.h"
 #include "store/sqlite/SqliteEngine.h"
+#include "store/sqlite/SqliteRebuild.h"
 
 namespace {
 
@@ -88,13 +89,11 @@ public:
     }
 
     // The damage lines of the engine's integrity check; nullopt (and a problem) when the check
-    // itself could not run.
+    // itself could not run. A check that runs into damage it cannot get past finds that damage.
     std::optional<QStringList> check() {
         QSqlQuery query(db_->connection());
-        if (!query.exec(QStringLiteral("PRAGMA integrity_check(%1)").arg(checkLineLimit + 1))) {
-            addEngine(query.lastError(), QStringLiteral("The database could not be checked: "));
-            return std::nullopt;
-        }
+        if (!query.exec(QStringLiteral("PRAGMA integrity_check(%1)").arg(checkLineLimit + 1)))
+            return checkFailed(query.lastError(), {});
         QStringList damage;
         // One row per finding, or (newer engines) one row holding every finding, one per line.
         while (query.next()) {
@@ -108,11 +107,16 @@ public:
             damage.resize(checkLineLimit);
             damage << QStringLiteral("more damage was found than is listed here");
         }
-        if (query.lastError().isValid()) {
-            addEngine(query.lastError(), QStringLiteral("The database could not be checked: "));
-            return std::nullopt;
-        }
+        if (query.lastError().isValid())
+            return checkFailed(query.lastError(), damage);
         return damage;
+    }
+
+    std::optional<QStringList> checkFailed(const QSqlError& error, QStringList damage) {
+        if (isDamage(error))
+            return damage << error.databaseText();
+        addEngine(error, QStringLiteral("The database could not be checked: "));
+        return std::nullopt;
     }
 
     // Runs one rebuild statement; returns the engine's error (invalid when it succeeded).
@@ -139,6 +143,8 @@ public:
     }
 
     void add(int number, const QString& description) { result_.problems.append({number, description}); }
+
+    RebuildOutcome rebuild() { return rebuildFromRecords(*db_); }
 
     static bool isDamage(const QSqlError& error) {
         const int number = error.nativeErrorCode().toInt() & 0xff;
@@ -195,19 +201,23 @@ RepairResult repairSqliteFile(const DatabaseLocation& location, const QDateTime&
             return result;
     }
 
-    if (!after->isEmpty()) {
-        // Still damaged: rebuilding the whole file would keep only what can still be read and
-        // drop the rest for good, so the file is left for the user to restore or salvage.
+    if (!after->isEmpty() || reindex.isValid()) {
+        // Damage that rebuilding the indexes does not mend: the file is rebuilt from the records
+        // that can still be read (the backup keeps the file as it was).
+        const RebuildOutcome rebuilt = repair.rebuild();
+        if (rebuilt.failure.isEmpty()) {
+            result.rebuilt = rebuilt.tables;
+            return result;
+        }
         if (reindex.isValid())
             repair.addEngine(reindex, QStringLiteral("The indexes could not be rebuilt: "));
         for (const QString& line : *after)
             repair.add(errorCorrupt, QStringLiteral("The database is damaged: ") + line + QLatin1Char('.'));
         repair.add(
             errorCorrupt,
-            QStringLiteral(
-                "The file was not rebuilt, since that would drop the damaged records for good. "
-                "Its records are as they were before the repair; a copy of the file as it was is kept in %1.")
-                .arg(QDir::toNativeSeparators(result.backupPath)));
+            QStringLiteral("The file could not be rebuilt from its records: %1. Its records are as they "
+                           "were before the repair; a copy of the file as it was is kept in %2.")
+                .arg(rebuilt.failure, QDir::toNativeSeparators(result.backupPath)));
         return result;
     }
 

@@ -10,7 +10,8 @@
 // where SQLite reported the failure, otherwise the code that comes closest:
 //   5  the file is kept busy by another workstation
 //   10 the backup copy could not be written
-//   11 the check finds damage that rebuilding the indexes did not mend
+//   11 the check finds damage that neither rebuilding the indexes nor rebuilding the file from
+//      its records mended
 //   14 there is no file at the location
 //   26 the file is not a database of this program
 //   1  any other failure (for instance a database made by a newer release)
@@ -26,8 +27,9 @@ QString repairBackupName(const QString& location, const QDateTime& when, int seq
 //     during the copy;
 //  2. checks the file (integrity check) and rebuilds every index from its table;
 //  3. when the check then finds the file sound, rebuilds the whole file (dropping unused
-//     space); a file that is still damaged is left as the index rebuild left it, so no record
-//     that could still be read is lost.
+//     space); when it is still damaged, or the indexes could not be rebuilt at all, rebuilds the
+//     file from the records that can still be read (rebuildFromRecords), reported per table in
+//     RepairResult::rebuilt. A file that cannot be rebuilt either is left as it was.
 // Each step is one transaction of the engine: a failure leaves the file as it was before that
 // step. Failures are reported as problems, never thrown.
 RepairResult repairSqliteFile(const DatabaseLocation& location, const QDateTime& now);
