@@ -213,6 +213,15 @@ bool RecordCursor::seek(const QString& key) {
 
 // ---- values
 
+// The column of the table's unique key index; -1 when it has none.
+int RecordCursor::keyColumn() const {
+    for (const IndexInfo& index : Schema::indexes()) {
+        if (index.table == table_.name && index.unique)
+            return columnIndex(index.column);
+    }
+    return -1;
+}
+
 int RecordCursor::columnIndex(const QString& column) const {
     for (int i = 0; i < table_.columns.size(); ++i) {
         if (table_.columns.at(i).name == column)
@@ -374,13 +383,11 @@ void RecordCursor::updateCurrent() {
     // must never land in another one.
     QString where = recordNoName() + QLatin1String(" = ?");
     values.append(row.recordNo);
-    for (const IndexInfo& index : Schema::indexes()) {
-        if (index.table != table_.name || !index.unique)
-            continue;
-        const int key = columnIndex(index.column);
-        where += QLatin1String(" AND ") + SqlText::quoted(index.column) + QLatin1String(" = ?");
+    const int key = keyColumn();
+    if (key >= 0) {
+        where +=
+            QLatin1String(" AND ") + SqlText::quoted(table_.columns.at(key).name) + QLatin1String(" = ?");
         values.append(row.values.at(key));
-        break;
     }
     if (lockColumn >= 0) {
         // Free or held here, and what is about to be changed as it was read: after all locks
@@ -421,21 +428,15 @@ void RecordCursor::updateCurrent() {
 // A guarded save wrote nothing: the record was deleted (nothing left to write to), or another
 // workstation holds it or changed it.
 void RecordCursor::refuseSave(const Row& row) {
-    int keyColumn = -1;
-    for (const IndexInfo& index : Schema::indexes()) {
-        if (index.table == table_.name && index.unique) {
-            keyColumn = columnIndex(index.column);
-            break;
-        }
-    }
+    const int key = keyColumn();
     QString select = QLatin1String("SELECT ") + SqlText::quoted(QLatin1String(Schema::lockColumn)) +
                      QLatin1String(" FROM ") + SqlText::quoted(table_.name) + QLatin1String(" WHERE ") +
                      recordNoName() + QLatin1String(" = ?");
     QVariantList bind{row.recordNo};
-    if (keyColumn >= 0) {
-        select += QLatin1String(" AND ") + SqlText::quoted(table_.columns.at(keyColumn).name) +
-                  QLatin1String(" = ?");
-        bind.append(row.values.at(keyColumn));
+    if (key >= 0) {
+        select +=
+            QLatin1String(" AND ") + SqlText::quoted(table_.columns.at(key).name) + QLatin1String(" = ?");
+        bind.append(row.values.at(key));
     }
     QSqlQuery query = db_->exec(select, bind);
     const bool exists = query.next();
@@ -446,8 +447,8 @@ void RecordCursor::refuseSave(const Row& row) {
     refusedEdits_ = pending_;
     if (holder == saveLock_)
         holder.clear(); // changed by a workstation given the same lock characters
-    const QString key = keyColumn >= 0 ? textOf(keyColumn, row.values.at(keyColumn)) : QString();
-    throw SaveRefused(key, holder, db_->location().shown());
+    throw SaveRefused(key >= 0 ? textOf(key, row.values.at(key)) : QString(), holder,
+                      db_->location().shown());
 }
 
 void RecordCursor::remove() {

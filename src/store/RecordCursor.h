@@ -128,6 +128,7 @@ private:
     QString selectList() const;
     QString orderBy() const;
     int columnIndex(const QString& column) const;
+    int keyColumn() const;
     QString textOf(int column, const QVariant& value) const;
     QVariant storedOf(int column, const QString& text) const;
 
