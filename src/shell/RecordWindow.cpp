@@ -17,6 +17,25 @@ QString RecordWindow::refusedMessage(const QString& holder) {
     return QStringLiteral("Record In Use by ") + holder + QStringLiteral(" Please try Later ");
 }
 
+QString RecordWindow::notSavedMessage(const QString& key, const QString& holder) {
+    const QString what = holder.isEmpty()
+                             ? QStringLiteral("another workstation changed it after the database locks were "
+                                              "cleared.")
+                             : QStringLiteral("it is in use by ") + holder +
+                                   QStringLiteral(" now (the database locks were cleared while it was on "
+                                                  "view here).");
+    return QStringLiteral("Your changes to ") + key + QStringLiteral(" were not saved: ") + what +
+           QStringLiteral(" The window still shows what you typed, so that you can copy it.");
+}
+
+QString RecordWindow::notClosedMessage(const QString& failure) {
+    return failure +
+           QStringLiteral("\n\nThe window stays open, so that its record does not stay locked and nothing "
+                          "typed is lost: press Close to try again.\n\nClose it anyway? The record then "
+                          "stays locked until the database locks are cleared, and what was not saved is "
+                          "lost.");
+}
+
 RecordWindow::RecordWindow(Workstation& ws, Rules rules, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ws_(ws),
       rules_(std::move(rules)) {
@@ -165,26 +184,42 @@ void RecordWindow::closeAllInUse() {
 }
 
 void RecordWindow::closeEvent(QCloseEvent* event) {
-    // Whether Close was clicked or the desktop closes the window: no lock is left behind.
-    runCloseSteps();
-    event->accept();
+    // Whether Close was clicked or the desktop closes the window: no lock is left behind, and
+    // the window stays open while its edits could not be saved or its lock not released.
+    if (runCloseSteps())
+        event->accept();
+    else
+        event->ignore();
 }
 
-void RecordWindow::runCloseSteps() {
+bool RecordWindow::runCloseSteps() {
     if (closed_)
-        return;
-    closed_ = true;
-    enableMenuEntries();
+        return true;
     // The field being edited is left first, so its check runs before its text is saved.
     if (QWidget* focused = focusWidget())
         focused->clearFocus();
-    if (!lookup_)
-        return;
-    try {
-        lookup_->close();
-    } catch (const StoreError& e) {
-        ws_.prompter().message(e.message(), Prompter::OkExclamation);
+    if (lookup_) {
+        try {
+            lookup_->close();
+        } catch (const SaveRefused& e) {
+            showNotSaved(e);
+            return false;
+        } catch (const StoreError& e) {
+            const int answer = ws_.prompter().message(notClosedMessage(e.message()), Prompter::YesNoQuestion,
+                                                      QStringLiteral("Close"));
+            if (answer != Prompter::YesPressed)
+                return false;
+            lookup_->abandon();
+        }
     }
+    closed_ = true;
+    enableMenuEntries();
+    return true;
+}
+
+void RecordWindow::showNotSaved(const SaveRefused& refused) {
+    ws_.prompter().message(notSavedMessage(refused.key(), refused.holder()), rules_.refusedButtons,
+                           QStringLiteral("Record Lock"));
 }
 
 void RecordWindow::enableMenuEntries() {
@@ -197,6 +232,9 @@ void RecordWindow::enableMenuEntries() {
 void RecordWindow::handle(const std::function<void()>& work) {
     try {
         work();
+    } catch (const SaveRefused& e) {
+        // The record on view stays on view with what was typed.
+        showNotSaved(e);
     } catch (const StoreError& e) {
         ws_.prompter().message(e.message(), Prompter::OkExclamation);
         recover();

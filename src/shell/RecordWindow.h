@@ -12,6 +12,7 @@ class NoDataNotice;
 class PagedListModel;
 class QAbstractItemView;
 class RecordCursor;
+class SaveRefused;
 class Workstation;
 
 // What the record windows (Stock Record, Vendors, Stock Transactions) share: the window that
@@ -38,11 +39,17 @@ class Workstation;
 //
 // Shared actions for the windows' buttons: deleteRecordOnView() (Delete), reopenAfterRefresh()
 // (Refresh), leaveRecordOnView(), and close() / a close by the desktop, which runs the Close
-// steps: menu entries enabled, pending edits written, the lock released. The window has no
-// close box.
+// steps: pending edits written, the lock released, then the menu entries enabled and the window
+// closed. When the edits cannot be saved or the lock cannot be released, a message says so and
+// the window stays open, still holding its record, its edits and its menu entries, so Close
+// can be tried again; only when the user answers Yes to "Close it anyway?" (No is the default)
+// does it close, the record then staying locked. The window has no close box.
 //
 // Event handlers run their work through handle(): a StoreError shows one message box with the
-// engine's text, and the window is put back to a state the invariant allows.
+// engine's text, and the window is put back to a state the invariant allows. A save refused
+// because another workstation took or changed the record after all locks were cleared
+// (SaveRefused) shows notSavedMessage(), titled "Record Lock", and the window keeps showing the
+// record with what was typed; the next save of the same edits gives them up.
 class RecordWindow : public QWidget {
     Q_OBJECT
 public:
@@ -66,6 +73,12 @@ public:
     }
     static QString refusedMessage(const QString& holder);
     static QString deleteQuestion() { return QStringLiteral("Do you really want to Delete this Record"); }
+    // A save of the record on view refused (SaveRefused): `holder` holds it now, or, when empty,
+    // another workstation changed it.
+    static QString notSavedMessage(const QString& key, const QString& holder);
+    // Close could not save the edits or release the lock (`failure`, the store's text): the
+    // question whether to close anyway.
+    static QString notClosedMessage(const QString& failure);
 
     ~RecordWindow() override;
 
@@ -157,7 +170,8 @@ private:
     void showRefused(const QString& holder);
     void showScan(RecordLookup::Scan scan);
     void closeAllInUse();
-    void runCloseSteps();
+    bool runCloseSteps();
+    void showNotSaved(const SaveRefused& refused);
     void enableMenuEntries();
     void recover();
 

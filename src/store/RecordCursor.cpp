@@ -213,6 +213,15 @@ bool RecordCursor::seek(const QString& key) {
 
 // ---- values
 
+// The column of the table's unique key index; -1 when it has none.
+int RecordCursor::keyColumn() const {
+    for (const IndexInfo& index : Schema::indexes()) {
+        if (index.table == table_.name && index.unique)
+            return columnIndex(index.column);
+    }
+    return -1;
+}
+
 int RecordCursor::columnIndex(const QString& column) const {
     for (int i = 0; i < table_.columns.size(); ++i) {
         if (table_.columns.at(i).name == column)
@@ -268,6 +277,10 @@ void RecordCursor::setValue(const QString& column, const QString& text) {
 }
 
 // ---- writing
+
+void RecordCursor::guardSaves(QString lockCharacters) {
+    saveLock_ = std::move(lockCharacters);
+}
 
 void RecordCursor::addNew() {
     flush();
@@ -351,33 +364,91 @@ void RecordCursor::updateCurrent() {
     }
     if (assignments.isEmpty())
         return;
+    if (!saveLock_.isEmpty() && !refusedEdits_.isEmpty() && pending_ == refusedEdits_) {
+        // Refused before, and the user was told: given up, not tried again.
+        refusedEdits_.clear();
+        return;
+    }
+    const qsizetype written = changedColumns.size();
+    const QString lockName = QLatin1String(Schema::lockColumn);
+    const int lockColumn = saveLock_.isEmpty() ? -1 : columnIndex(lockName);
+    if (lockColumn >= 0 && !changedColumns.contains(lockColumn)) {
+        // Saved, the record is held by this window again.
+        assignments.append(SqlText::quoted(lockName) + QLatin1String(" = ?"));
+        values.append(saveLock_);
+        changedColumns.append(lockColumn);
+    }
     // The record as it was read: its number, and its unique key too, since a number freed by a
     // record deleted elsewhere is given to the next record added there; edits of a deleted record
     // must never land in another one.
     QString where = recordNoName() + QLatin1String(" = ?");
     values.append(row.recordNo);
-    for (const IndexInfo& index : Schema::indexes()) {
-        if (index.table != table_.name || !index.unique)
-            continue;
-        const int key = columnIndex(index.column);
-        where += QLatin1String(" AND ") + SqlText::quoted(index.column) + QLatin1String(" = ?");
+    const int key = keyColumn();
+    if (key >= 0) {
+        where +=
+            QLatin1String(" AND ") + SqlText::quoted(table_.columns.at(key).name) + QLatin1String(" = ?");
         values.append(row.values.at(key));
-        break;
+    }
+    if (lockColumn >= 0) {
+        // Free or held here, and what is about to be changed as it was read: after all locks
+        // were cleared, another workstation may have taken the record, or taken it, saved and
+        // let it go again.
+        where += QLatin1String(" AND (") + SqlText::quoted(lockName) + QLatin1String(" = ? OR ") +
+                 SqlText::quoted(lockName) + QLatin1String(" = ?)");
+        values << QStringLiteral("") << saveLock_;
+        for (qsizetype i = 0; i < written; ++i) {
+            const int column = changedColumns.at(i);
+            where += QLatin1String(" AND ") + SqlText::quoted(table_.columns.at(column).name) +
+                     QLatin1String(" = ?");
+            values.append(row.values.at(column));
+        }
     }
     Row updated = row;
     for (qsizetype i = 0; i < changedColumns.size(); ++i)
         updated.values[changedColumns.at(i)] = values.at(i);
+    int rowsWritten = 0;
     try {
         // No row to update (another workstation deleted the record) is not an error.
-        db_->exec(QLatin1String("UPDATE ") + SqlText::quoted(table_.name) + QLatin1String(" SET ") +
-                      assignments.join(QLatin1String(", ")) + QLatin1String(" WHERE ") + where,
-                  values);
+        rowsWritten =
+            db_->exec(QLatin1String("UPDATE ") + SqlText::quoted(table_.name) + QLatin1String(" SET ") +
+                          assignments.join(QLatin1String(", ")) + QLatin1String(" WHERE ") + where,
+                      values)
+                .numRowsAffected();
     } catch (const StoreError& e) {
         throw duplicateError(e, updated, QStringLiteral("was not saved"));
     }
+    if (lockColumn >= 0 && rowsWritten == 0)
+        refuseSave(row); // returns when the record was deleted: nothing left to write to
+    refusedEdits_.clear();
     row = updated;
     if (indexColumn_ >= 0 && changedColumns.contains(indexColumn_))
         anchorOn(row); // the record moved in key order: the walk goes on from its new place
+}
+
+// A guarded save wrote nothing: the record was deleted (nothing left to write to), or another
+// workstation holds it or changed it.
+void RecordCursor::refuseSave(const Row& row) {
+    const int key = keyColumn();
+    QString select = QLatin1String("SELECT ") + SqlText::quoted(QLatin1String(Schema::lockColumn)) +
+                     QLatin1String(" FROM ") + SqlText::quoted(table_.name) + QLatin1String(" WHERE ") +
+                     recordNoName() + QLatin1String(" = ?");
+    QVariantList bind{row.recordNo};
+    if (key >= 0) {
+        select +=
+            QLatin1String(" AND ") + SqlText::quoted(table_.columns.at(key).name) + QLatin1String(" = ?");
+        bind.append(row.values.at(key));
+    }
+    QSqlQuery query = db_->exec(select, bind);
+    const bool exists = query.next();
+    QString holder = exists ? query.value(0).toString() : QString();
+    query.finish();
+    if (!exists)
+        return;
+    refusedEdits_ = pending_;
+    if (holder == saveLock_)
+        holder.clear(); // changed by a workstation given the same lock characters
+    throw SaveRefused(key >= 0 ? textOf(key, row.values.at(key)) : QString(), holder,
+                      db_->location().shown());
 }
 
 void RecordCursor::remove() {
@@ -421,6 +492,7 @@ void RecordCursor::clearCurrent() {
     isNew_ = false;
     newRow_ = Row{};
     pending_.clear();
+    refusedEdits_.clear();
     // A statement that failed may be unusable: prepare afresh next time.
     statements_.clear();
     emit changed();

@@ -88,6 +88,17 @@ public:
     // connection is not an error: there is nothing left to write to.
     void flush();
 
+    // The cursor of a record window, whose record on view is held with `lockCharacters`: a save
+    // of changes to an existing record then writes only while the record's Lock is empty or
+    // holds `lockCharacters`, and only while the columns it changes still hold what was read
+    // here, and it holds the record with `lockCharacters` again, all in one statement.
+    // Otherwise (all locks were cleared while the record was on view, and another workstation
+    // took it or changed it) nothing is written and SaveRefused is thrown; the edits stay
+    // pending, so they are still shown. The next save of those same edits, unchanged, gives them
+    // up without writing (the user was told the first time), so the window can move on; edits
+    // changed since are tried again.
+    void guardSaves(QString lockCharacters);
+
     // The surrogate RecordNo of the current record; nullopt when none or not saved yet.
     std::optional<qint64> recordNo() const;
 
@@ -110,12 +121,14 @@ private:
     void fetchNextPage();
     void insertNew();
     void updateCurrent();
+    void refuseSave(const Row& row);
     void clearCurrent();
     StoreError duplicateError(const StoreError& error, const Row& row, const QString& action) const;
     QSqlQuery& statement(const QString& sql);
     QString selectList() const;
     QString orderBy() const;
     int columnIndex(const QString& column) const;
+    int keyColumn() const;
     QString textOf(int column, const QVariant& value) const;
     QVariant storedOf(int column, const QString& text) const;
 
@@ -135,5 +148,7 @@ private:
     int guardDepth_ = 0;
     Row newRow_;
     QHash<int, QString> pending_;
+    QString saveLock_;                        // guardSaves(); empty: saves are not guarded
+    QHash<int, QString> refusedEdits_;        // the pending edits of the last refused save
     std::map<QString, QSqlQuery> statements_; // prepared once per cursor, keyed by their text
 };

@@ -3,7 +3,9 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariantList>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "store/Database.h"
 #include "store/SqlText.h"
@@ -14,6 +16,11 @@ namespace {
 // A lock that another workstation frees between our update and our read is taken on the next
 // try; a few tries are plenty, since each one means another workstation just let go.
 constexpr int takeAttempts = 3;
+
+// A release that finds the file busy is tried again a moment later, a few times: a lock left
+// behind keeps the record from every workstation until all locks are cleared.
+constexpr int releaseAttempts = 3;
+constexpr std::chrono::milliseconds releasePause{100};
 
 // An empty text, never a null QString.
 QString emptyText() {
@@ -117,7 +124,17 @@ RecordLocks::Result RecordLocks::create(const QString& key) {
 void RecordLocks::release() {
     if (!holding_)
         return;
-    db_->exec(sql("UPDATE {t} SET {l} = ? WHERE {k} = ? AND {l} = ?"), {emptyText(), held_, mine_});
+    const QString update = sql("UPDATE {t} SET {l} = ? WHERE {k} = ? AND {l} = ?");
+    for (int attempt = 1;; ++attempt) {
+        try {
+            db_->exec(update, {emptyText(), held_, mine_});
+            break;
+        } catch (const StoreError& e) {
+            if (e.kind() != StoreError::Kind::Busy || attempt == releaseAttempts)
+                throw;
+        }
+        std::this_thread::sleep_for(releasePause * attempt);
+    }
     forget();
 }
 

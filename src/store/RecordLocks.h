@@ -61,7 +61,9 @@ public:
     // (the unique key index refuses the insert), the key is taken instead, as take() does.
     Result create(const QString& key);
     // Frees the record held, if its Lock still holds this workstation's lock characters.
-    // Afterwards nothing is held. A record deleted meanwhile is no error.
+    // Afterwards nothing is held. A record deleted meanwhile is no error. A busy file is tried
+    // again a few times, a moment apart; when it still fails, the record stays held (and the
+    // failure is thrown), so that the release can be tried again.
     void release();
     // Forgets the record held without writing (it was deleted with its lock).
     void forget();

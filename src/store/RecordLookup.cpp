@@ -11,6 +11,8 @@ RecordLookup::RecordLookup(std::shared_ptr<Database> db, const QString& keyIndex
     : db_(db), locks_(db, keyIndex, std::move(lockCharacters)), missing_(missing) {
     auto cursor = std::make_unique<RecordCursor>(db_, locks_.table(), cursorParent);
     cursor->setIndex(keyIndex);
+    // The record on view is saved only while this window still holds it (or nobody does).
+    cursor->guardSaves(locks_.lockCharacters());
     cursor_ = cursor.get();
     if (cursorParent)
         cursor.release(); // owned by its parent
@@ -132,21 +134,12 @@ void RecordLookup::leave() {
 }
 
 void RecordLookup::close() {
-    std::exception_ptr failure;
-    try {
-        cursor_->flush();
-    } catch (const StoreError&) {
-        failure = std::current_exception();
-    }
-    try {
-        locks_.release();
-    } catch (const StoreError&) {
-        locks_.forget();
-        if (!failure)
-            failure = std::current_exception();
-    }
-    if (failure)
-        std::rethrow_exception(failure);
+    cursor_->flush();
+    locks_.release();
+}
+
+void RecordLookup::abandon() {
+    locks_.forget();
 }
 
 bool RecordLookup::recover() noexcept {

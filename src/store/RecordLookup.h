@@ -17,7 +17,10 @@ class RecordCursor;
 // workstation's lock characters), or nothing is on view and nothing is held.
 //
 // open(key), the lookup:
-//   - pending edits of the record on view are saved first, while it is still held;
+//   - pending edits of the record on view are saved first, while it is still held; when all
+//     locks were cleared meanwhile and another workstation took or changed the record, the save
+//     is refused (SaveRefused, RecordCursor::guardSaves) and the lookup goes no further: the
+//     record stays on view with the edits typed;
 //   - the record of `key` is taken in one step; only then is the record left released (in the
 //     same transaction), so the record on view is never left unlocked, also while a refusal is
 //     being shown. Asking for the record on view keeps it held;
@@ -87,9 +90,13 @@ public:
     void removeOnView();
     // Saves the pending edits of the record on view and releases it: nothing is on view.
     void leave();
-    // The window closes: pending edits are saved and the lock released, both attempted; the
-    // first failure is thrown afterwards, and nothing is held either way.
+    // The window closes: pending edits are saved, then the lock is released. A failure of
+    // either is thrown, and then the record stays on view and held (nothing typed is lost, no
+    // lock is left behind): close() can be tried again.
     void close();
+    // The window closes although close() failed: the lock is forgotten (the record stays locked
+    // until all locks are cleared); pending edits go with the window's cursor, unsaved.
+    void abandon();
     // After a failure: when the main cursor lost its record, the lock still held is let go
     // (best effort). True when nothing is on view now.
     bool recover() noexcept;

@@ -5,6 +5,7 @@
 #include "shell/NoDataNotice.h"
 #include "shell/Settings.h"
 #include "store/LockClearing.h"
+#include "store/sqlite/SqliteEngine.h"
 
 class StockLocksTest : public QObject {
     Q_OBJECT
@@ -24,6 +25,8 @@ private slots:
     void itemDeletedElsewhereMeanwhile_data();
     void itemDeletedElsewhereMeanwhile();
     void closeByTheDesktopReleasesTheLock();
+    void editsOfAnItemTakenElsewhereAfterClearingAreNotSaved();
+    void closeThatCannotReleaseKeepsTheWindowOpen();
     void engineFailureIsShownAndTheItemStaysHeld();
 };
 
@@ -130,7 +133,6 @@ void StockLocksTest::scanGoesInTableOrderAtLoadAndKeyOrderAfterDelete() {
     StockWindowPtr w = openStock(a);
     QCOMPARE(text(w.get(), "txtStockID"), QStringLiteral("K300"));
 
-    a.prompter().answerMessage(Prompter::OkPressed);
     click(w.get(), "cmdDelete");
     QCOMPARE(a.prompter().messages(),
              QStringList{QStringLiteral("Do you really want to Delete this Record")});
@@ -312,6 +314,76 @@ void StockLocksTest::closeByTheDesktopReleasesTheLock() {
     QCOMPARE(shared.locks(), QStringList());
     QCOMPARE(shared.stock(QStringLiteral("K100"), QStringLiteral("Location")), QStringLiteral("Bay 4"));
     QVERIFY(a.ws().menu().stockEnabled());
+}
+
+// A types on K100; all locks are cleared; B takes K100 and types too. A's save would overwrite
+// B's work: it is refused, A is told who holds the item, and A's typing stays on view.
+void StockLocksTest::editsOfAnItemTakenElsewhereAfterClearingAreNotSaved() {
+    SharedStock shared;
+    shared.addStock(QStringLiteral("K100"), QStringLiteral("as stored"));
+    shared.addStock(QStringLiteral("K200"));
+    Station a(shared.path(), QStringLiteral("AA"));
+    Station b(shared.path(), QStringLiteral("BB"));
+    StockWindowPtr wa = openStock(a);
+    StockWindowPtr wb = openStock(b);
+    type(wa.get(), "txtDescription", QStringLiteral("typed on A"));
+    clearLocks(shared.db(), Schema::stock());
+    addFind(wb.get(), QStringLiteral("K100"));
+    type(wb.get(), "txtDescription", QStringLiteral("typed on B"));
+
+    addFind(wa.get(), QStringLiteral("K200"));
+    QCOMPARE(a.prompter().messages(),
+             QStringList{RecordWindow::notSavedMessage(QStringLiteral("K100"), QStringLiteral("BB"))});
+    QCOMPARE(a.prompter().shown().last().title, QStringLiteral("Record Lock"));
+    QCOMPARE(text(wa.get(), "txtStockID"), QStringLiteral("K100"));
+    QCOMPARE(text(wa.get(), "txtDescription"), QStringLiteral("typed on A"));
+    QCOMPARE(shared.stock(QStringLiteral("K100"), QStringLiteral("Description")),
+             QStringLiteral("as stored"));
+    QCOMPARE(shared.locks(), (QStringList{QStringLiteral("K100=BB")}));
+
+    // B's save goes through; A, closing, gives up the edits it was told about and leaves B's lock.
+    click(wb.get(), "cmdClose");
+    QCOMPARE(shared.stock(QStringLiteral("K100"), QStringLiteral("Description")),
+             QStringLiteral("typed on B"));
+    click(wa.get(), "cmdClose");
+    QVERIFY(!wa->isVisible());
+    QVERIFY(a.ws().menu().stockEnabled());
+    QCOMPARE(a.prompter().messages().size(), 1);
+    QCOMPARE(shared.stock(QStringLiteral("K100"), QStringLiteral("Description")),
+             QStringLiteral("typed on B"));
+    QCOMPARE(shared.locks(), QStringList());
+}
+
+// While another connection holds the file's write lock, Close cannot release the item: the
+// window says so and stays open with its item, its lock and its menu entries; Close later works.
+void StockLocksTest::closeThatCannotReleaseKeepsTheWindowOpen() {
+    SharedStock shared;
+    shared.addStock(QStringLiteral("K100"));
+    Station a(shared.path(), QStringLiteral("AA"));
+    StockWindowPtr w = openStock(a);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    const int limit = SqliteEngine::busyLimitMs();
+    SqliteEngine::setBusyLimitMs(50);
+    shared.db().exec(QStringLiteral("BEGIN IMMEDIATE"));
+
+    click(w.get(), "cmdClose");
+    QCOMPARE(a.prompter().messages().size(), 1);
+    QVERIFY2(a.prompter().messages().first().contains(QLatin1String("The window stays open")),
+             qPrintable(a.prompter().messages().first()));
+    QCOMPARE(a.prompter().shown().last().buttons, int(Prompter::YesNoQuestion)); // No: stays open
+    QVERIFY(w->isVisible());
+    QVERIFY(!a.ws().menu().stockEnabled());
+    QCOMPARE(w->keyOnView(), QStringLiteral("K100"));
+
+    shared.db().exec(QStringLiteral("ROLLBACK"));
+    SqliteEngine::setBusyLimitMs(limit);
+    QCOMPARE(shared.locks(), QStringList{QStringLiteral("K100=AA")});
+    click(w.get(), "cmdClose");
+    QVERIFY(!w->isVisible());
+    QVERIFY(a.ws().menu().stockEnabled());
+    QCOMPARE(shared.locks(), QStringList());
+    QCOMPARE(a.prompter().messages().size(), 1);
 }
 
 void StockLocksTest::engineFailureIsShownAndTheItemStaysHeld() {

@@ -18,6 +18,7 @@
 #include "store/Schema.h"
 #include "store/StoreError.h"
 #include "store/engines/Databases.h"
+#include "store/sqlite/SqliteEngine.h"
 #include "support/TempDatabase.h"
 
 using namespace Qt::StringLiterals;
@@ -52,10 +53,6 @@ void runRaw(const QString& path, const char* sql) {
     sqlite3_free(error);
     sqlite3_close(handle);
     QVERIFY2(result == SQLITE_OK, qPrintable(text));
-}
-
-sqlite3* handleOf(Database& db) {
-    return *static_cast<sqlite3* const*>(db.connection().driver()->handle().constData());
 }
 
 QStringList column(QSqlQuery query) {
@@ -416,7 +413,8 @@ void TestDatabase::busyFileWaitsThenReportsBusy() {
     QCOMPARE(cursor.value(QStringLiteral("StockRef")), QStringLiteral("K100"));
 
     // A lock kept longer than the connection waits: Busy, with a message that says so.
-    sqlite3_busy_timeout(handleOf(*made.db()), 100);
+    const int limit = SqliteEngine::busyLimitMs();
+    SqliteEngine::setBusyLimitMs(100);
     sqlite3* holder = nullptr;
     QCOMPARE(sqlite3_open(path.toUtf8().constData(), &holder), SQLITE_OK);
     QCOMPARE(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -425,7 +423,9 @@ void TestDatabase::busyFileWaitsThenReportsBusy() {
         QFAIL("no error while the file was locked");
     } catch (const StoreError& e) {
         QCOMPARE(e.kind(), StoreError::Kind::Busy);
-        QVERIFY2(e.message().contains(QStringLiteral("in use")), qPrintable(e.message()));
+        QVERIFY2(
+            e.message().contains(QStringLiteral("was busy with other workstations' work for 0.1 seconds")),
+            qPrintable(e.message()));
     }
     QVERIFY(cursor.eof());
 
@@ -440,6 +440,7 @@ void TestDatabase::busyFileWaitsThenReportsBusy() {
     QCOMPARE(cursor.value(QStringLiteral("Description")), QStringLiteral("typed"));
     sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(holder);
+    SqliteEngine::setBusyLimitMs(limit);
     cursor.flush();
     cursor.refresh();
     QCOMPARE(cursor.value(QStringLiteral("Description")), QStringLiteral("typed"));

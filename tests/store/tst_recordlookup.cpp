@@ -5,6 +5,7 @@
 #include "store/LockClearing.h"
 #include "store/RecordCursor.h"
 #include "store/RecordLookup.h"
+#include "store/sqlite/SqliteEngine.h"
 #include "support/TempDatabase.h"
 
 using Outcome = RecordLookup::Outcome;
@@ -170,8 +171,13 @@ private slots:
         if (addedAgain)
             s.addStock(QStringLiteral("k1"), QStringLiteral("BB"));
 
-        const RecordLookup::Result result = a.reopen(
-            QStringLiteral("K1"), restore ? RecordLookup::Deleted::Restore : RecordLookup::Deleted::Leave);
+        const auto deleted = restore ? RecordLookup::Deleted::Restore : RecordLookup::Deleted::Leave;
+        if (addedAgain) {
+            // B's new record took the old one's number: A's edits must not land in it.
+            QVERIFY_THROWS_EXCEPTION(SaveRefused, a.reopen(QStringLiteral("K1"), deleted));
+            QCOMPARE(s.column(QStringLiteral("K1"), "Description"), QString());
+        }
+        const RecordLookup::Result result = a.reopen(QStringLiteral("K1"), deleted);
         QCOMPARE(result.outcome, outcome);
         if (outcome == Outcome::Gone) {
             QVERIFY(!a.hasRecordOnView());
@@ -214,6 +220,92 @@ private slots:
         QCOMPARE(b.open(QStringLiteral("K2")).outcome, Outcome::Taken);
         again.close();
         QCOMPARE(s.locks(), QStringList{QStringLiteral("K2=BB")});
+    }
+
+    // All locks cleared while A edits K1; what another workstation did with K1 meanwhile decides
+    // whether A's save may write.
+    void saveAfterLocksWereCleared_data() {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("holder"); // the refusal names it; "-": the save is written
+        QTest::newRow("nobody touched it: saved and held again") << QString() << QStringLiteral("-");
+        QTest::newRow("taken elsewhere and still held") << QStringLiteral("hold") << QStringLiteral("BB");
+        QTest::newRow("taken, changed and let go elsewhere") << QStringLiteral("change") << QString();
+        QTest::newRow("taken and let go unchanged: saved") << QStringLiteral("look") << QStringLiteral("-");
+    }
+    void saveAfterLocksWereCleared() {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, holder);
+        TwoStations s;
+        s.addStock(QStringLiteral("K1"));
+        s.addStock(QStringLiteral("K2"));
+        s.data.db()->exec(QStringLiteral("UPDATE Stock SET StockQuantity = 5"));
+        RecordLookup a = s.lookup(s.a, "AA");
+        RecordLookup b = s.lookup(s.b, "BB");
+        QCOMPARE(a.open(QStringLiteral("K1")).outcome, Outcome::Taken);
+        a.cursor().setValue(QStringLiteral("StockQuantity"), QStringLiteral("6"));
+        a.cursor().setValue(QStringLiteral("Description"), QStringLiteral("typed on A"));
+        clearLocks(*s.data.db(), Schema::stock());
+        if (!meanwhile.isEmpty()) {
+            QCOMPARE(b.open(QStringLiteral("K1")).outcome, Outcome::Taken);
+            if (meanwhile == QLatin1String("change"))
+                b.cursor().setValue(QStringLiteral("StockQuantity"), QStringLiteral("7"));
+            if (meanwhile != QLatin1String("hold"))
+                b.leave();
+        }
+        const QString before = s.column(QStringLiteral("K1"), "StockQuantity");
+
+        if (holder == QLatin1String("-")) {
+            a.cursor().flush();
+            QCOMPARE(s.column(QStringLiteral("K1"), "StockQuantity"), QStringLiteral("6"));
+            QCOMPARE(s.locks(), QStringList{QStringLiteral("K1=AA")}); // held by A again
+            QCOMPARE(b.open(QStringLiteral("K1")).outcome, Outcome::Held);
+            return;
+        }
+        try {
+            a.open(QStringLiteral("K2"));
+            QFAIL("the save was not refused");
+        } catch (const SaveRefused& e) {
+            QCOMPARE(e.key(), QStringLiteral("K1"));
+            QCOMPARE(e.holder(), holder);
+        }
+        // Nothing written; A still shows K1 with what was typed, and takes nothing.
+        QCOMPARE(s.column(QStringLiteral("K1"), "StockQuantity"), before);
+        QCOMPARE(s.column(QStringLiteral("K1"), "Description"), QString());
+        QCOMPARE(a.keyOnView(), QStringLiteral("K1"));
+        QCOMPARE(a.cursor().value(QStringLiteral("Description")), QStringLiteral("typed on A"));
+        QCOMPARE(s.column(QStringLiteral("K2"), "Lock"), QString());
+
+        // Asked again with the same edits, A gives them up and goes on; B's lock stays.
+        QCOMPARE(a.open(QStringLiteral("K2")).outcome, Outcome::Taken);
+        QCOMPARE(s.column(QStringLiteral("K1"), "StockQuantity"), before);
+        QCOMPARE(s.column(QStringLiteral("K1"), "Lock"), holder);
+        QCOMPARE(s.column(QStringLiteral("K2"), "Lock"), QStringLiteral("AA"));
+    }
+
+    // Another connection holds the file's write lock while A closes: the release fails after
+    // its tries, and A still holds K1 (the window stays open), until the file comes free.
+    void closeThatCannotReleaseKeepsTheRecordHeld() {
+        TwoStations s;
+        s.addStock(QStringLiteral("K1"));
+        RecordLookup a = s.lookup(s.a, "AA");
+        QCOMPARE(a.open(QStringLiteral("K1")).outcome, Outcome::Taken);
+        const int limit = SqliteEngine::busyLimitMs();
+        SqliteEngine::setBusyLimitMs(50);
+        s.b->exec(QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            a.close();
+            QFAIL("the release did not fail");
+        } catch (const StoreError& e) {
+            QCOMPARE(e.kind(), StoreError::Kind::Busy);
+            QVERIFY2(e.message().contains(QLatin1String("busy with other workstations' work")),
+                     qPrintable(e.message()));
+        }
+        QVERIFY(a.locks().holding());
+        QCOMPARE(a.keyOnView(), QStringLiteral("K1"));
+        s.b->exec(QStringLiteral("ROLLBACK"));
+        SqliteEngine::setBusyLimitMs(limit);
+        a.close();
+        QVERIFY(s.locks().isEmpty());
     }
 
     void removingTheRecordOnViewTakesItsLockWithIt() {

@@ -511,11 +511,16 @@ void VendorsWindowTest::engineFailureIsShownOnce() {
              qPrintable(a.prompter().messages().first()));
     QCOMPARE(a.prompter().shown().last().buttons, int(Prompter::OkExclamation));
 
-    // Close still closes; that the lock could not be released is said once more.
+    // Close cannot release the lock: it says so and stays open, unless told to close anyway.
     a.prompter().clear();
     click(w.get(), "cmdClose");
-    QVERIFY(a.ws().menu().vendorsEnabled());
     QCOMPARE(a.prompter().messages().size(), 1);
+    QCOMPARE(a.prompter().shown().last().buttons, int(Prompter::YesNoQuestion));
+    QVERIFY(!a.ws().menu().vendorsEnabled());
+    a.prompter().answerMessage(Prompter::YesPressed);
+    click(w.get(), "cmdClose");
+    QVERIFY(a.ws().menu().vendorsEnabled());
+    QCOMPARE(a.prompter().messages().size(), 2);
 }
 
 QTEST_MAIN(VendorsWindowTest)

@@ -4,14 +4,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QStringView>
 #include <QUuid>
 #include <QVariant>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <sqlite3.h>
+#include <thread>
 
 #include "store/Schema.h"
 #include "store/SqlText.h"
@@ -119,7 +123,43 @@ int bind(sqlite3_stmt* statement, int position, const QVariant& value) {
     }
 }
 
+std::atomic<int> busyLimit{SqliteEngine::busyTimeoutMs};
+
+// The busy limit in seconds, as a message tells it: "10", "0.2".
+QString busyLimitText() {
+    return QString::number(SqliteEngine::busyLimitMs() / 1000.0, 'g', 3);
+}
+
 } // namespace
+
+int SqliteEngine::busyLimitMs() {
+    return busyLimit.load();
+}
+
+void SqliteEngine::setBusyLimitMs(int milliseconds) {
+    busyLimit.store(milliseconds);
+}
+
+// SQLite's own busy timeout sleeps ever longer while it waits (up to 100 ms at a time), so a
+// workstation that has waited long looks at the file seldom and keeps losing it to workstations
+// that came later: under contention most waits took milliseconds and a few the whole limit.
+// Looking again every 0.5 to 2 ms (the jitter keeps waiting workstations from moving in step)
+// gives each of them a like chance whenever the file comes free.
+int SqliteEngine::waitForFile(void* unused, int count) {
+    Q_UNUSED(unused)
+    using Clock = std::chrono::steady_clock;
+    // One wait is the calls of one statement on this thread, a few milliseconds apart.
+    thread_local Clock::time_point since;
+    thread_local Clock::time_point last;
+    const Clock::time_point now = Clock::now();
+    if (count == 0 || now - last > std::chrono::milliseconds(100))
+        since = now;
+    if (now - since >= std::chrono::milliseconds(busyLimitMs()))
+        return 0;
+    std::this_thread::sleep_for(std::chrono::microseconds(500 + QRandomGenerator::global()->bounded(1500)));
+    last = Clock::now();
+    return 1;
+}
 
 sqlite3* SqliteEngine::handleOf(const QSqlDatabase& db) {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
@@ -181,7 +221,8 @@ void SqliteEngine::checkLocation(const DatabaseLocation& location) const {
 
 void SqliteEngine::configure(QSqlDatabase& db, const DatabaseLocation& location) const {
     db.setDatabaseName(location.text());
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
+    // The driver's own wait covers the open; prepareOpened() puts waitForFile in its place.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyLimitMs()));
 }
 
 void SqliteEngine::prepareOpened(QSqlDatabase& db, const DatabaseLocation& location) const {
@@ -194,7 +235,7 @@ void SqliteEngine::prepareOpened(QSqlDatabase& db, const DatabaseLocation& locat
             location.shown());
     // Extended codes tell a refused duplicate key from other broken constraints.
     sqlite3_extended_result_codes(handle, 1);
-    sqlite3_busy_timeout(handle, busyTimeoutMs);
+    sqlite3_busy_handler(handle, &SqliteEngine::waitForFile, nullptr);
     if (sqlite3_create_collation_v2(handle, collationName, SQLITE_UTF8, nullptr, &KeyCollation::compareStored,
                                     nullptr) != SQLITE_OK)
         throw StoreError(Kind::Engine,
@@ -410,9 +451,9 @@ StoreError SqliteEngine::translate(const QSqlError& error, const DatabaseLocatio
     case SQLITE_LOCKED:
         return StoreError(
             Kind::Busy,
-            QStringLiteral("The database %1 is in use: another workstation kept it locked for more "
-                           "than %2 seconds. Please try again. (%3)")
-                .arg(file, QString::number(busyTimeoutMs / 1000), text),
+            QStringLiteral("The database %1 was busy with other workstations' work for %2 seconds, so "
+                           "this step was not done. Please try again. (%3)")
+                .arg(file, busyLimitText(), text),
             location.shown());
     case SQLITE_CONSTRAINT:
         if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY ||

@@ -13,8 +13,10 @@
 // fastest: a commit overwrites the journal's header instead of deleting the file, which on a
 // share also saves a round trip to the file server per save (ic-bench: lock_commit_*). It
 // works beside workstations that delete their journal; its size is limited after each commit. A workstation
-// that finds the file locked by another one's write waits up to busyTimeoutMs before giving up with
-// StoreError::Kind::Busy; writes are short (one record), so in practice it waits for a few milliseconds.
+// that finds the file locked by other workstations' work waits up to busyLimitMs() (busyTimeoutMs unless
+// lowered) before giving up with StoreError::Kind::Busy; writes are short (one record), so in practice it
+// waits for a few milliseconds. While it waits it looks at the file again every millisecond or two
+// (waitForFile), so that no waiting workstation falls behind those that came later.
 //
 // Keys compare without regard to letter case for every letter, not only A-Z: key columns are
 // declared with the collation `collationName`, which each connection registers and which
@@ -24,6 +26,13 @@ struct sqlite3;
 class SqliteEngine : public Engine {
 public:
     static constexpr int busyTimeoutMs = 10000;
+    // How long a statement waits for a file locked by others before it fails, for every connection
+    // of the process opened from then on; busyTimeoutMs unless set (tests lower it).
+    static int busyLimitMs();
+    static void setBusyLimitMs(int milliseconds);
+    // The busy handler of every connection (sqlite3_busy_handler): non-zero to try again after a
+    // short sleep, 0 once the statement has waited busyLimitMs().
+    static int waitForFile(void* unused, int count);
     static constexpr auto collationName = KeyCollation::name;
     static constexpr auto journalMode = "persist";
     // What the journal keeps on disk between saves, in bytes.

@@ -1,0 +1,181 @@
+#include "ContentionWorker.h"
+
+#include <random>
+
+#include "ContentionLog.h"
+#include "SampleData.h"
+#include "store/Database.h"
+#include "store/LockClearing.h"
+#include "store/RecordCursor.h"
+#include "store/RecordLookup.h"
+#include "store/Schema.h"
+#include "store/StoreError.h"
+#include "store/engines/Databases.h"
+
+namespace {
+
+// The share of each step in the mix, in percent.
+constexpr int lookupShare = 40;
+constexpr int editShare = 30;
+constexpr int releaseShare = 10;
+constexpr int scanShare = 10; // the rest: ledger reads
+// The most ledger lines one read walks.
+constexpr int ledgerReadLines = 20;
+
+class Worker {
+public:
+    Worker(const WorkerOptions& options, QTextStream& log)
+        : options_(options), log_(log), random_(options.seed),
+          db_(Databases::open(DatabaseLocation::file(options.database))),
+          lookup_(db_, QStringLiteral("StockRef"), QStringLiteral("W%1").arg(options.index),
+                  RecordLookup::Missing::Refuse),
+          ledger_(db_, Schema::stockTransactions()) {
+        ledger_.setIndex(QStringLiteral("StockID"));
+    }
+
+    void run() {
+        // Each workstation clears at its own moments, so the clears of the run are spread out.
+        const int offset = options_.clearEvery > 0 ? options_.index * 37 % options_.clearEvery : 0;
+        for (int op = 1; op <= options_.operations; ++op) {
+            try {
+                if (options_.clearEvery > 0 && (op + offset) % options_.clearEvery == 0)
+                    clear();
+                else
+                    step(std::uniform_int_distribution<int>(0, 99)(random_));
+            } catch (const SaveRefused& e) {
+                // The edit saved by a step's write-back before it moved on.
+                log_ << "notsaved " << e.key() << '\n';
+            } catch (const StoreError& e) {
+                if (e.kind() == StoreError::Kind::Busy)
+                    log_ << "busy " << op << '\n';
+                else
+                    log_ << "error " << QString(e.message()).replace(u'\n', u' ') << '\n';
+                if (lookup_.recover())
+                    unsaved_ = 0;
+            }
+        }
+        close();
+        log_ << "done " << options_.operations << '\n';
+    }
+
+private:
+    QString randomKey() {
+        return SampleData::stockRef(std::uniform_int_distribution<int>(0, options_.items - 1)(random_));
+    }
+
+    void step(int draw) {
+        if (draw < lookupShare)
+            lookup(randomKey());
+        else if (draw < lookupShare + editShare)
+            edit();
+        else if (draw < lookupShare + editShare + releaseShare)
+            leave();
+        else if (draw < lookupShare + editShare + releaseShare + scanShare)
+            scan();
+        else
+            readLedger(randomKey());
+    }
+
+    void lookup(const QString& key) {
+        const qint64 start = ContentionLog::now();
+        unsaved_ = 0; // edits refused before are given up by the lookup's save
+        const RecordLookup::Result result = lookup_.open(key);
+        const qint64 end = ContentionLog::now();
+        if (result.outcome == RecordLookup::Outcome::Taken)
+            log_ << "take " << lookup_.keyOnView() << ' ' << end << ' ' << end - start << '\n';
+        else if (result.outcome == RecordLookup::Outcome::Held)
+            log_ << "refused " << key << '\n';
+    }
+
+    void scan() {
+        const qint64 start = ContentionLog::now();
+        unsaved_ = 0;
+        const RecordLookup::Scan scan = lookup_.openFirstFree();
+        const qint64 end = ContentionLog::now();
+        if (scan == RecordLookup::Scan::Opened)
+            log_ << "take " << lookup_.keyOnView() << ' ' << end << ' ' << end - start << '\n';
+    }
+
+    void leave() {
+        unsaved_ = 0;
+        lookup_.leave();
+    }
+
+    // Adds 1 to the quantity the item on view shows, as a user types it, and saves it at once.
+    // A save refused keeps the typed quantity on view: the next edit adds to it, and its save
+    // writes both.
+    void edit() {
+        if (!lookup_.hasRecordOnView())
+            return;
+        RecordCursor& item = lookup_.cursor();
+        const QString key = lookup_.keyOnView();
+        const double quantity = item.value(QStringLiteral("StockQuantity")).toDouble();
+        item.setValue(QStringLiteral("StockQuantity"), QString::number(quantity + 1, 'f', 0));
+        ++unsaved_;
+        const qint64 start = ContentionLog::now();
+        try {
+            item.flush();
+        } catch (const SaveRefused&) {
+            log_ << "notsaved " << key << '\n';
+            return;
+        }
+        log_ << "save " << key << ' ' << start << ' ' << ContentionLog::now() << ' ' << unsaved_ << '\n';
+        unsaved_ = 0;
+    }
+
+    void readLedger(const QString& key) {
+        if (!ledger_.seek(key))
+            return;
+        for (int line = 1; line < ledgerReadLines && !ledger_.eof(); ++line)
+            ledger_.moveNext();
+        ledger_.clear();
+    }
+
+    void clear() {
+        clearLocks(*db_, Schema::supplier());
+        clearLocks(*db_, Schema::stock());
+        log_ << "clear " << ContentionLog::now() << '\n';
+    }
+
+    // As the window's Close does: tried again while the file is busy.
+    void close() {
+        unsaved_ = 0;
+        for (int attempt = 0;; ++attempt) {
+            try {
+                lookup_.close();
+                return;
+            } catch (const SaveRefused& e) {
+                log_ << "notsaved " << e.key() << '\n';
+            } catch (const StoreError& e) {
+                if (e.kind() != StoreError::Kind::Busy || attempt == 3)
+                    throw;
+                log_ << "busy close\n";
+            }
+        }
+    }
+
+    const WorkerOptions& options_;
+    QTextStream& log_;
+    std::mt19937 random_;
+    std::shared_ptr<Database> db_;
+    RecordLookup lookup_;
+    RecordCursor ledger_;
+    int unsaved_ = 0; // the 1s added to the item on view and not saved yet
+};
+
+} // namespace
+
+int runWorker(const WorkerOptions& options) {
+    QFile file(options.log);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return 2;
+    QTextStream log(&file);
+    try {
+        Worker worker(options, log);
+        worker.run();
+    } catch (const StoreError& e) {
+        log << "error " << QString(e.message()).replace(u'\n', u' ') << '\n';
+        return 1;
+    }
+    return 0;
+}
