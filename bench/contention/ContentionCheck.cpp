@@ -30,6 +30,10 @@ bool ContentionFigures::read(const QString& path, int worker) {
             ++refusedSaves;
         } else if (what == QLatin1String("clear")) {
             ++clears;
+        } else if (what == QLatin1String("repair")) {
+            ++repairs;
+        } else if (what == QLatin1String("repairbusy")) {
+            ++repairsBusy;
         } else if (what == QLatin1String("busy")) {
             ++timeouts;
         } else if (what == QLatin1String("error")) {

@@ -14,6 +14,8 @@ struct ContentionFigures {
     qint64 added = 0; // the sum of what the saves added
     qint64 refusedSaves = 0;
     qint64 clears = 0;
+    qint64 repairs = 0;
+    qint64 repairsBusy = 0; // repairs that found the file busy with the others
     qint64 timeouts = 0;
     QStringList errors;                     // raw engine errors, as logged
     int unfinishedWorkers = 0;              // logs without their "done" line

@@ -56,10 +56,12 @@ int runHarness(const QCommandLineParser& args) {
     const int workers = full ? 8 : args.value(QStringLiteral("workers")).toInt();
     const int operations = full ? 10000 : args.value(QStringLiteral("operations")).toInt();
     const int clearEvery = full ? 500 : args.value(QStringLiteral("clear-every")).toInt();
+    const int repairEvery = args.value(QStringLiteral("repair-every")).toInt();
     const int items = args.value(QStringLiteral("items")).toInt();
     const int lines = args.value(QStringLiteral("ledger-lines")).toInt();
     const bool timingGoals = full || args.isSet(QStringLiteral("timing-goals"));
-    if (workers < 1 || workers > 99 || operations < 1 || items < 1 || clearEvery < 0 || lines < 1) {
+    if (workers < 1 || workers > 99 || operations < 1 || items < 1 || clearEvery < 0 || repairEvery < 0 ||
+        lines < 1) {
         out << "ic-contention: workers 1 to 99, operations, items and ledger lines at least 1\n";
         return 2;
     }
@@ -74,6 +76,9 @@ int runHarness(const QCommandLineParser& args) {
         << " stock items, " << lines << " ledger lines, Clear Database Locks "
         << (clearEvery > 0 ? QStringLiteral("every %1 operations of each workstation").arg(clearEvery)
                            : QStringLiteral("never"))
+        << ", Repair Database "
+        << (repairEvery > 0 ? QStringLiteral("every %1 operations of each workstation").arg(repairEvery)
+                            : QStringLiteral("never"))
         << '\n';
     out.flush();
 
@@ -88,7 +93,8 @@ int runHarness(const QCommandLineParser& args) {
                         QStringLiteral("--log"), dir.filePath(QStringLiteral("worker-%1.log").arg(i)),
                         QStringLiteral("--operations"), QString::number(operations),
                         QStringLiteral("--items"), QString::number(items), QStringLiteral("--clear-every"),
-                        QString::number(clearEvery), QStringLiteral("--seed"), QString::number(1000 + i)});
+                        QString::number(clearEvery), QStringLiteral("--repair-every"),
+                        QString::number(repairEvery), QStringLiteral("--seed"), QString::number(1000 + i)});
         processes.push_back(std::move(process));
     }
     int failedWorkers = 0;
@@ -126,7 +132,8 @@ int runHarness(const QCommandLineParser& args) {
 
     out << "operations: " << figures.operations << " in " << QString::number(seconds, 'f', 1) << " s; takes "
         << figures.takes << ", refused lookups " << figures.refusals << ", saves " << figures.saves
-        << ", saves refused " << figures.refusedSaves << ", Clear Database Locks " << figures.clears << '\n';
+        << ", saves refused " << figures.refusedSaves << ", Clear Database Locks " << figures.clears
+        << ", repairs " << figures.repairs << " (" << figures.repairsBusy << " found the file busy)\n";
     out << "held twice: " << figures.heldTwice << '\n';
     out << "lost edits: " << lost << " (saved " << figures.added << ", stored " << stored << "; items off "
         << keysOff << ")\n";
@@ -174,6 +181,9 @@ int main(int argc, char* argv[]) {
         {QStringLiteral("clear-every"),
          QStringLiteral("Clear Database Locks every n operations of each (0: never)."), QStringLiteral("n"),
          QStringLiteral("50")},
+        {QStringLiteral("repair-every"),
+         QStringLiteral("Repair Database every n operations of each (0: never)."), QStringLiteral("n"),
+         QStringLiteral("0")},
         {QStringLiteral("items"), QStringLiteral("Stock items."), QStringLiteral("n"), QStringLiteral("100")},
         {QStringLiteral("ledger-lines"), QStringLiteral("Goods-received lines."), QStringLiteral("n"),
          QStringLiteral("1000")},
@@ -194,6 +204,7 @@ int main(int argc, char* argv[]) {
             options.operations = args.value(QStringLiteral("operations")).toInt();
             options.items = args.value(QStringLiteral("items")).toInt();
             options.clearEvery = args.value(QStringLiteral("clear-every")).toInt();
+            options.repairEvery = args.value(QStringLiteral("repair-every")).toInt();
             options.seed = args.value(QStringLiteral("seed")).toUInt();
             return runWorker(options);
         }

@@ -1,6 +1,8 @@
 #include "ContentionWorker.h"
 
+#include <QFile>
 #include <random>
+#include <sqlite3.h>
 
 #include "ContentionLog.h"
 #include "SampleData.h"
@@ -8,6 +10,7 @@
 #include "store/LockClearing.h"
 #include "store/RecordCursor.h"
 #include "store/RecordLookup.h"
+#include "store/RepairResult.h"
 #include "store/Schema.h"
 #include "store/StoreError.h"
 #include "store/engines/Databases.h"
@@ -36,15 +39,19 @@ public:
     void run() {
         // Each workstation clears at its own moments, so the clears of the run are spread out.
         const int offset = options_.clearEvery > 0 ? options_.index * 37 % options_.clearEvery : 0;
+        const int repairOffset = options_.repairEvery > 0 ? options_.index * 53 % options_.repairEvery : 0;
         for (int op = 1; op <= options_.operations; ++op) {
             try {
                 if (options_.clearEvery > 0 && (op + offset) % options_.clearEvery == 0)
                     clear();
+                else if (options_.repairEvery > 0 && (op + repairOffset) % options_.repairEvery == 0)
+                    repair();
                 else
                     step(std::uniform_int_distribution<int>(0, 99)(random_));
             } catch (const SaveRefused& e) {
                 // The edit saved by a step's write-back before it moved on.
                 log_ << "notsaved " << e.key() << '\n';
+                refused_ = true;
             } catch (const StoreError& e) {
                 if (e.kind() == StoreError::Kind::Busy)
                     log_ << "busy " << op << '\n';
@@ -78,7 +85,7 @@ private:
 
     void lookup(const QString& key) {
         const qint64 start = ContentionLog::now();
-        unsaved_ = 0; // edits refused before are given up by the lookup's save
+        settle();
         const RecordLookup::Result result = lookup_.open(key);
         const qint64 end = ContentionLog::now();
         if (result.outcome == RecordLookup::Outcome::Taken)
@@ -88,8 +95,8 @@ private:
     }
 
     void scan() {
+        settle();
         const qint64 start = ContentionLog::now();
-        unsaved_ = 0;
         const RecordLookup::Scan scan = lookup_.openFirstFree();
         const qint64 end = ContentionLog::now();
         if (scan == RecordLookup::Scan::Opened)
@@ -97,7 +104,7 @@ private:
     }
 
     void leave() {
-        unsaved_ = 0;
+        settle();
         lookup_.leave();
     }
 
@@ -117,10 +124,27 @@ private:
             item.flush();
         } catch (const SaveRefused&) {
             log_ << "notsaved " << key << '\n';
+            refused_ = true;
             return;
         }
         log_ << "save " << key << ' ' << start << ' ' << ContentionLog::now() << ' ' << unsaved_ << '\n';
         unsaved_ = 0;
+        refused_ = false;
+    }
+
+    // Before the record on view is left. Edits a busy file kept from being saved are still
+    // pending, and the step's write-back saves them, as a window's next step does: they are
+    // written here first, so that the log counts them. Edits refused are given up by the
+    // write-back.
+    void settle() {
+        if (unsaved_ > 0 && !refused_ && lookup_.hasRecordOnView() && lookup_.cursor().hasPending()) {
+            const QString key = lookup_.keyOnView();
+            const qint64 start = ContentionLog::now();
+            lookup_.cursor().flush();
+            log_ << "save " << key << ' ' << start << ' ' << ContentionLog::now() << ' ' << unsaved_ << '\n';
+        }
+        unsaved_ = 0;
+        refused_ = false;
     }
 
     void readLedger(const QString& key) {
@@ -137,15 +161,35 @@ private:
         log_ << "clear " << ContentionLog::now() << '\n';
     }
 
+    // As the Repair Database window does, while the others go on working: a backup copy, the
+    // check and the rebuild of the indexes. A file the others keep busy is a busy step; anything
+    // else it reports is an error of the run.
+    void repair() {
+        const RepairResult result = Databases::repair(DatabaseLocation::file(options_.database));
+        for (const RepairProblem& problem : result.problems) {
+            if ((problem.number & 0xff) == SQLITE_BUSY || (problem.number & 0xff) == SQLITE_LOCKED)
+                log_ << "repairbusy\n";
+            else
+                log_ << "error repair " << problem.number << ' '
+                     << QString(problem.description).replace(u'\n', u' ') << '\n';
+        }
+        if (!result.rebuilt.isEmpty())
+            log_ << "error repair rebuilt a sound file from its records\n";
+        if (!result.backupPath.isEmpty())
+            QFile::remove(result.backupPath);
+        log_ << "repair " << ContentionLog::now() << '\n';
+    }
+
     // As the window's Close does: tried again while the file is busy.
     void close() {
-        unsaved_ = 0;
         for (int attempt = 0;; ++attempt) {
             try {
+                settle();
                 lookup_.close();
                 return;
             } catch (const SaveRefused& e) {
                 log_ << "notsaved " << e.key() << '\n';
+                refused_ = true;
             } catch (const StoreError& e) {
                 if (e.kind() != StoreError::Kind::Busy || attempt == 3)
                     throw;
@@ -160,7 +204,8 @@ private:
     std::shared_ptr<Database> db_;
     RecordLookup lookup_;
     RecordCursor ledger_;
-    int unsaved_ = 0; // the 1s added to the item on view and not saved yet
+    int unsaved_ = 0;      // the 1s added to the item on view and not saved yet
+    bool refused_ = false; // their last save was refused
 };
 
 } // namespace

@@ -6,7 +6,8 @@
 // characters over the shared file, and a random mix of what the record windows do (lookups that
 // take a stock item, edits that add 1 to the StockQuantity of the item held and save it at once,
 // releases, first-free scans, ledger reads) with Clear Database Locks every `clearEvery` of its
-// operations (0: never). It writes what it did to `log`, one line per event (ContentionLog).
+// operations and Repair Database every `repairEvery` (0: never). It writes what it did to `log`, one line per
+// event (ContentionLog).
 struct WorkerOptions {
     QString database;
     QString log;
@@ -14,6 +15,7 @@ struct WorkerOptions {
     int operations = 0;
     int items = 0; // the run's stock items are SampleData::stockRef(0 .. items - 1)
     int clearEvery = 0;
+    int repairEvery = 0;
     unsigned seed = 1;
 };
 
