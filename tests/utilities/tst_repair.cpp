@@ -343,8 +343,9 @@ private slots:
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("said");
         QTest::newRow("no file") << u"DOZazor.mdb"_s << 14 << u"does not exist"_s;
-        QTest::newRow("a database server")
-            << u"postgresql://host/inventory"_s << 1 << u"names a database server"_s;
+        QTest::newRow("a database server that cannot be reached")
+            << u"postgresql://127.0.0.1:1/inventory"_s << 1
+            << u"The database server 127.0.0.1:1/inventory cannot be reached"_s;
 #ifndef Q_OS_WIN
         QTest::newRow("a Windows share") << u"\\\\server\\share\\DOZazor.mdb"_s << 1 << u"Mount the share"_s;
 #endif
