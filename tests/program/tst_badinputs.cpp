@@ -139,7 +139,8 @@ private slots:
         row(project, u"10 MB line"_s, u"mnuAbout"_s)
             << u"ZIVovaziridUvivoza.vbp is too large"_s << false << false;
         row(project, u"900 KB line"_s, u"mnuAbout"_s) << u"This Software Title=xxx"_s << false << false;
-        row(project, u"junk"_s, u"mnuAbout"_s) << u"Title="_s << false << false;
+        // Junk holds no line of the description: the About box shows, without title or details.
+        row(project, u"junk"_s, u"mnuAbout"_s) << u"\n"_s << false << false;
 
         // The database file.
         row(database, u"text"_s, stock) << u"is not a database of this program"_s << false << false;
@@ -173,7 +174,8 @@ private slots:
         addStock(database, u"K1"_s, QString());
 
         const QString path = ws.filePath(file);
-        QFile::remove(path);
+        if (kind != u"10 MB lock") // the one row that adds to the sound database
+            QFile::remove(path);
         if (kind == u"fifo") {
 #ifdef Q_OS_UNIX
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
