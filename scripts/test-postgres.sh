@@ -35,4 +35,4 @@ psql -q -X -v ON_ERROR_STOP=1 "postgresql://postgres@127.0.0.1:$port/template1" 
   -c "CREATE EXTENSION IF NOT EXISTS amcheck"
 
 IC_TEST_ENGINE=postgres IC_TEST_PG="postgresql://postgres@127.0.0.1:$port/" \
-  ctest --test-dir "$build" --output-on-failure -L engine "$@"
+  ctest --test-dir "$build" --output-on-failure "$@"

@@ -39,14 +39,14 @@ private slots:
         auto db = makeDatabase(station);
         addVendors(*db, 3, QStringLiteral("AB"));
         addStock(*db, 2, QStringLiteral("XY"));
-        db->exec(QStringLiteral("UPDATE Supplier SET Lock = '' WHERE SupplierID = 'V2'"));
+        db->exec(QStringLiteral("UPDATE \"Supplier\" SET \"Lock\" = '' WHERE \"SupplierID\" = 'V2'"));
 
         QCOMPARE(clearLocks(*db, Schema::supplier()), 2);
         QCOMPARE(locksOf(*db, QStringLiteral("Supplier")), QStringList(3, QString()));
         QCOMPARE(locksOf(*db, QStringLiteral("Stock")), QStringList(2, QStringLiteral("XY")));
         // Nothing but the lock changes.
         QSqlQuery vendor =
-            db->exec(QStringLiteral("SELECT AddressLine1 FROM Supplier WHERE SupplierID = 'V3'"));
+            db->exec(QStringLiteral("SELECT \"AddressLine1\" FROM \"Supplier\" WHERE \"SupplierID\" = 'V3'"));
         QVERIFY(vendor.next());
         QCOMPARE(vendor.value(0).toString(), QStringLiteral("Vendor number 3"));
     }
@@ -128,7 +128,7 @@ private slots:
 
         QPointer<QWidget> window = openWindow(station);
         QVERIFY(window);
-        db->exec(QStringLiteral("DROP TABLE Stock"));
+        db->exec(QStringLiteral("DROP TABLE \"Stock\""));
         clickClear(window);
 
         QCOMPARE(locksOf(*db, QStringLiteral("Supplier")), QStringList(2, QString()));
@@ -150,7 +150,7 @@ private slots:
 
         QPointer<QWidget> window = openWindow(station);
         QVERIFY(window);
-        db->exec(QStringLiteral("DROP TABLE Supplier"));
+        db->exec(QStringLiteral("DROP TABLE \"Supplier\""));
         clickClear(window);
 
         QCOMPARE(locksOf(*db, QStringLiteral("Stock")), QStringList(2, QStringLiteral("AB")));
@@ -169,9 +169,9 @@ private slots:
         auto db = makeDatabase(station);
         addStock(*db, 50, QStringLiteral("AB"));
         // A trigger that fails on the 30th record makes the engine stop half-way.
-        db->exec(
-            QStringLiteral("CREATE TRIGGER Stop BEFORE UPDATE OF Lock ON Stock WHEN OLD.StockRef = 'K30' "
-                           "BEGIN SELECT RAISE(ABORT, 'stopped by the test'); END"));
+        db->exec(QStringLiteral(
+            "CREATE TRIGGER Stop BEFORE UPDATE OF \"Lock\" ON \"Stock\" WHEN OLD.\"StockRef\" = 'K30' "
+            "BEGIN SELECT RAISE(ABORT, 'stopped by the test'); END"));
 
         QVERIFY_THROWS_EXCEPTION(StoreError, clearLocks(*db, Schema::stock()));
         QCOMPARE(locksOf(*db, QStringLiteral("Stock")), QStringList(50, QStringLiteral("AB")));

@@ -79,7 +79,7 @@ QStringList integrityOf(const QString& location) {
 QStringList stockRefs(const QString& location) {
     auto db = Databases::open(DatabaseLocation::file(location));
     QStringList refs;
-    QSqlQuery query = db->exec(QStringLiteral("SELECT StockRef FROM Stock ORDER BY RecordNo"));
+    QSqlQuery query = db->exec(QStringLiteral("SELECT \"StockRef\" FROM \"Stock\" ORDER BY \"RecordNo\""));
     while (query.next())
         refs << query.value(0).toString();
     return refs;
@@ -99,7 +99,8 @@ QStringList rebuiltTables(const RepairResult& result) {
 
 int keyedCount(const QString& location, const QString& ref) {
     auto db = Databases::open(DatabaseLocation::file(location));
-    QSqlQuery found = db->exec(QStringLiteral("SELECT count(*) FROM Stock WHERE StockRef = ?"), {ref});
+    QSqlQuery found =
+        db->exec(QStringLiteral("SELECT count(*) FROM \"Stock\" WHERE \"StockRef\" = ?"), {ref});
     return found.next() ? found.value(0).toInt() : -1;
 }
 
@@ -173,7 +174,7 @@ private slots:
         const RepairResult first = Databases::repair(DatabaseLocation::file(location), repairTime);
         const QByteArray firstBackup = fileBytes(first.backupPath);
         auto db = Databases::open(DatabaseLocation::file(location));
-        db->exec(QStringLiteral("UPDATE Supplier SET Lock = ?"), {QStringLiteral("AB")});
+        db->exec(QStringLiteral("UPDATE \"Supplier\" SET \"Lock\" = ?"), {QStringLiteral("AB")});
         db.reset();
 
         const RepairResult second = Databases::repair(DatabaseLocation::file(location), repairTime);
@@ -198,7 +199,7 @@ private slots:
         QCOMPARE(integrityOf(location), QStringList{QStringLiteral("ok")});
         QCOMPARE(stockRefs(location), refs);
         auto db = Databases::open(DatabaseLocation::file(location));
-        QSqlQuery found = db->exec(QStringLiteral("SELECT count(*) FROM Stock WHERE StockRef = ?"),
+        QSqlQuery found = db->exec(QStringLiteral("SELECT count(*) FROM \"Stock\" WHERE \"StockRef\" = ?"),
                                    {QStringLiteral("k2999")});
         QVERIFY(found.next());
         QCOMPARE(found.value(0).toInt(), 1);
