@@ -29,7 +29,9 @@ trap cleanup EXIT
 
 "${as_root[@]}" pg_createcluster "$version" "$cluster" -p "$port" --start-conf=manual \
   -- --auth=trust --encoding=UTF8 --locale=C.UTF-8 >/dev/null
-"${as_root[@]}" pg_ctlcluster "$version" "$cluster" start
+# A cluster that is thrown away needs no crash safety: no waits for the disk.
+"${as_root[@]}" pg_ctlcluster "$version" "$cluster" start -- \
+  -o "-c fsync=off -c full_page_writes=off -c synchronous_commit=off"
 # Every test database is made from template1: with amcheck there, Repair Database checks indexes.
 psql -q -X -v ON_ERROR_STOP=1 "postgresql://postgres@127.0.0.1:$port/template1" \
   -c "CREATE EXTENSION IF NOT EXISTS amcheck"

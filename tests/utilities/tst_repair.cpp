@@ -1,7 +1,10 @@
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QUrl>
+#include <QUuid>
 #include <QtEndian>
 #include <QtTest>
 
@@ -10,6 +13,8 @@
 #include "store/StoreError.h"
 #include "store/engines/Databases.h"
 #include "store/sqlite/SqliteRepair.h"
+#include "support/TempDatabase.h"
+#include "support/TestEngine.h"
 #include "utilities/RepairWindow.h"
 
 using namespace Qt::StringLiterals;
@@ -409,6 +414,46 @@ private slots:
         QCOMPARE(lines[3], QStringLiteral("Supplier: 200 records recovered."));
         QCOMPARE(lines[4], QStringLiteral("StockTransactions: 0 records recovered."));
         QCOMPARE(integrityOf(location), QStringList{QStringLiteral("ok")});
+    }
+
+    // On a server: nothing is copied; the server rebuilds and checks the three tables, and each
+    // step it refuses is one message with its own code (SQLSTATE) and text.
+    void windowRepairsOnTheServerWithItsOwnChecks() {
+        if (!TestEngine::onServer())
+            QSKIP("needs a database server (IC_TEST_ENGINE=postgres)");
+        TempDatabase data;
+        addStock(*data.db(), 20, QString());
+        Station station;
+        QCOMPARE(Settings::writeDatabaseText(station.ws(), data.path()), QString());
+        RepairWindow window(station.ws());
+        window.load();
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cmdActionRepair")), Qt::LeftButton);
+        QCOMPARE(station.prompter().messages(),
+                 QStringList{data.location().shown() + u" End of repair procedure!"_s});
+        QCOMPARE(QDir(station.folder()).entryList(QDir::Files).filter(u"backup"_s), QStringList());
+
+        // A workstation whose role may read the tables but does not own them.
+        const QString role = u"ictest_clerk_"_s + QUuid::createUuid().toString(QUuid::Id128).left(8);
+        QVERIFY(TestEngine::runOnServer(u"CREATE ROLE %1 LOGIN"_s.arg(role)));
+        const auto dropRole = qScopeGuard([&] {
+            data.db()->exec(u"DROP OWNED BY %1"_s.arg(role));
+            TestEngine::runOnServer(u"DROP ROLE %1"_s.arg(role));
+        });
+        data.db()->exec(u"GRANT SELECT, UPDATE ON ALL TABLES IN SCHEMA public TO %1"_s.arg(role));
+        QUrl asRole(data.path());
+        asRole.setUserName(role);
+        Station clerk;
+        QCOMPARE(Settings::writeDatabaseText(clerk.ws(), asRole.toString()), QString());
+        RepairWindow refused(clerk.ws());
+        refused.load();
+        QTest::mouseClick(refused.findChild<QPushButton*>(QStringLiteral("cmdActionRepair")), Qt::LeftButton);
+        const QStringList messages = clerk.prompter().messages();
+        QVERIFY2(messages.size() >= 4, qPrintable(messages.join(u'\n')));
+        QCOMPARE(messages[0], asRole.toString() + u" End of repair procedure!"_s);
+        for (const QString& message : messages.mid(1))
+            QVERIFY2(message.startsWith(u"Repair unsuccessful!\rError number: 42501\r"_s),
+                     qPrintable(message));
+        QVERIFY2(messages[1].contains(u"must be owner of table Stock"_s), qPrintable(messages[1]));
     }
 };
 
