@@ -53,8 +53,7 @@ private slots:
     // A database on a server without this program's tables: the tables are made there when the
     // user says yes, never the database itself.
     void serverDatabaseGetsItsTablesOnlyWhenTheUserSaysYes() {
-        if (!TestEngine::onServer())
-            QSKIP("needs a database server (IC_TEST_ENGINE=postgres)");
+        NEEDS_SERVER();
         const TestEngine::ServerDatabase empty;
         QTemporaryDir dir;
         Workstation ws(dir.path(), prompter_);

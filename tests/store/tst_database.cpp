@@ -59,13 +59,6 @@ sqlite3* handleOf(Database& db) {
     return *static_cast<sqlite3* const*>(db.connection().driver()->handle().constData());
 }
 
-QStringList column(QSqlQuery query) {
-    QStringList values;
-    while (query.next())
-        values.append(query.value(0).toString());
-    return values;
-}
-
 } // namespace
 
 class TestDatabase : public QObject {

@@ -18,12 +18,6 @@ Q_DECLARE_METATYPE(StoreError::Kind)
 
 namespace {
 
-#define NEEDS_SERVER()                                                                                       \
-    do {                                                                                                     \
-        if (!TestEngine::onServer())                                                                         \
-            QSKIP("needs a database server (IC_TEST_ENGINE=postgres)");                                      \
-    } while (false)
-
 // The message Databases::open gives for `uri`; empty when it opens.
 QString openFailure(const QString& uri, StoreError::Kind* kind = nullptr) {
     try {
@@ -41,13 +35,6 @@ void addStock(Database& db, const QStringList& refs) {
         for (const QString& ref : refs)
             db.exec(QStringLiteral("INSERT INTO \"Stock\" (\"StockRef\") VALUES (?)"), {ref});
     });
-}
-
-QStringList column(QSqlQuery query) {
-    QStringList values;
-    while (query.next())
-        values.append(query.value(0).toString());
-    return values;
 }
 
 } // namespace

@@ -47,3 +47,11 @@ private:
     QString path_;
     std::shared_ptr<Database> db_;
 };
+
+// The first column of every row of `query`, as texts.
+inline QStringList column(QSqlQuery query) {
+    QStringList values;
+    while (query.next())
+        values.append(query.value(0).toString());
+    return values;
+}

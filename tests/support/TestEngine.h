@@ -82,3 +82,10 @@ private:
         if (TestEngine::onServer())                                                                          \
             QSKIP("on a server: " why);                                                                      \
     } while (false)
+
+// Skips a test of what only a server has when the suite runs on the file.
+#define NEEDS_SERVER()                                                                                       \
+    do {                                                                                                     \
+        if (!TestEngine::onServer())                                                                         \
+            QSKIP("needs a database server (IC_TEST_ENGINE=postgres)");                                      \
+    } while (false)

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "store/Database.h"
+#include "store/SqlText.h"
 #include "support/Station.h"
 
 inline QByteArray fileBytes(const QString& path) {
@@ -51,14 +52,14 @@ inline void addStock(Database& db, int count, const QString& lock) {
 // The Lock values of a table, in table order.
 inline QStringList locksOf(Database& db, const QString& table) {
     QStringList locks;
-    QSqlQuery query =
-        db.exec(QStringLiteral("SELECT \"Lock\" FROM ") + table + QStringLiteral(" ORDER BY \"RecordNo\""));
+    QSqlQuery query = db.exec(QStringLiteral("SELECT \"Lock\" FROM ") + SqlText::quoted(table) +
+                              QStringLiteral(" ORDER BY \"RecordNo\""));
     while (query.next())
         locks << query.value(0).toString();
     return locks;
 }
 
 inline int countOf(Database& db, const QString& table) {
-    QSqlQuery query = db.exec(QStringLiteral("SELECT count(*) FROM ") + table);
+    QSqlQuery query = db.exec(QStringLiteral("SELECT count(*) FROM ") + SqlText::quoted(table));
     return query.next() ? query.value(0).toInt() : -1;
 }

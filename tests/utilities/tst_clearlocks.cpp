@@ -9,6 +9,7 @@
 #include "store/Schema.h"
 #include "store/StoreError.h"
 #include "store/engines/Databases.h"
+#include "support/TestEngine.h"
 #include "utilities/ClearLocksWindow.h"
 #include "utilities/UtilitiesRegistration.h"
 
@@ -16,8 +17,17 @@ class ClearLocksTest : public QObject {
     Q_OBJECT
 
 private:
-    // A workstation whose settings name a new database in its program folder.
-    static std::shared_ptr<Database> makeDatabase(Station& station) {
+    // The databases made on a server for the test running, dropped after it.
+    std::vector<std::unique_ptr<TestEngine::ServerDatabase>> servers_;
+
+    // A workstation whose settings name a new database: in its program folder, or on the server
+    // when the suite runs on one.
+    std::shared_ptr<Database> makeDatabase(Station& station) {
+        if (TestEngine::onServer()) {
+            servers_.push_back(std::make_unique<TestEngine::ServerDatabase>());
+            if (!Settings::writeDatabaseText(station.ws(), servers_.back()->uri()).isEmpty())
+                qFatal("the database location cannot be written");
+        }
         return Databases::create(*Settings::databaseLocation(station.ws()));
     }
 
@@ -34,6 +44,8 @@ private:
     }
 
 private slots:
+    void cleanup() { servers_.clear(); }
+
     void clearsOnlyTheLocksOfOneTable() {
         Station station;
         auto db = makeDatabase(station);
@@ -165,6 +177,7 @@ private slots:
 
     // A table is cleared whole or not at all.
     void failedTableKeepsEveryLock() {
+        SKIP_ON_SERVER("the failure half-way is made with an SQLite trigger");
         Station station;
         auto db = makeDatabase(station);
         addStock(*db, 50, QStringLiteral("AB"));

@@ -419,8 +419,7 @@ private slots:
     // On a server: nothing is copied; the server rebuilds and checks the three tables, and each
     // step it refuses is one message with its own code (SQLSTATE) and text.
     void windowRepairsOnTheServerWithItsOwnChecks() {
-        if (!TestEngine::onServer())
-            QSKIP("needs a database server (IC_TEST_ENGINE=postgres)");
+        NEEDS_SERVER();
         TempDatabase data;
         addStock(*data.db(), 20, QString());
         Station station;
