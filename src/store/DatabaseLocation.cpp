@@ -75,7 +75,8 @@ QString DatabaseLocation::withoutPassword(const QString& uri) {
             // The name as the server's library reads it: percent-encoded letters decoded.
             const QString name =
                 QString::fromUtf8(QByteArray::fromPercentEncoding(parameter.section(u'=', 0, 0).toUtf8()));
-            return name.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0;
+            return name.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0 ||
+                   name.compare(QLatin1String("sslpassword"), Qt::CaseInsensitive) == 0;
         });
         text = text.left(query) + (parameters.isEmpty() ? QString() : u'?' + parameters.join(u'&'));
     }

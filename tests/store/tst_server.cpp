@@ -86,6 +86,8 @@ void TestServer::uriWithPasswordIsRefusedWithoutShowingIt_data() {
     QTest::newRow("password= parameter")
         << "postgres://clerk@127.0.0.1:1/stock?sslmode=prefer&password=s3cr3t";
     QTest::newRow("percent-encoded parameter name") << "postgresql://127.0.0.1:1/stock?pass%77ord=s3cr3t";
+    QTest::newRow("password of the SSL key")
+        << "postgresql://127.0.0.1:1/stock?sslmode=require&sslpassword=s3cr3t";
 }
 
 void TestServer::uriWithPasswordIsRefusedWithoutShowingIt() {

@@ -68,7 +68,7 @@ PostgresServer PostgresServer::of(const DatabaseLocation& location) {
         if (option->val == nullptr || option->val[0] == '\0')
             continue;
         // Also a password written in a way the text rule above does not see (percent-encoded).
-        if (qstrcmp(option->keyword, "password") == 0)
+        if (qstrcmp(option->keyword, "password") == 0 || qstrcmp(option->keyword, "sslpassword") == 0)
             throw refused(passwordRule);
         // The driver takes every ";" of its connection options for a blank.
         if (!isDriverSetting(QString::fromUtf8(option->keyword)) && std::strchr(option->val, ';') != nullptr)
