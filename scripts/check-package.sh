@@ -72,10 +72,10 @@ pass
 # Dependencies: the Qt and SQLite libraries, with the versions dpkg-shlibdeps computed, and
 # the two run-time plugins named in CMakeLists.txt.
 depends="$(dpkg-deb -f "$deb" Depends)"
-for library in libqt6core6 libqt6gui6 libqt6widgets6 libqt6sql6 libsqlite3-0 libc6; do
+for library in libqt6core6 libqt6gui6 libqt6widgets6 libqt6sql6 libsqlite3-0 libpq5 libc6; do
   echo "$depends" | grep -Eq "(^|, )$library \(>= [^)]+\)" || fail "Depends lacks a computed '$library (>= ...)': $depends"
 done
-for plugin in qt6-qpa-plugins libqt6sql6-sqlite; do
+for plugin in qt6-qpa-plugins libqt6sql6-sqlite libqt6sql6-psql; do
   echo "$depends" | grep -Eq "(^|, )$plugin(,|$)" || fail "Depends lacks '$plugin': $depends"
 done
 pass

@@ -3,13 +3,15 @@
 # need, only those that are missing. Quiet and safe to run again. The Debian package is made by
 # CPack with dpkg-shlibdeps (dpkg-dev) and file; its desktop entry is checked with
 # desktop-file-validate (desktop-file-utils). The fuzz targets are built with clang and its
-# libFuzzer (libclang-rt-14-dev).
+# libFuzzer (libclang-rt-14-dev). The tests run a second time on a throwaway PostgreSQL cluster
+# (postgresql, with amcheck from postgresql-contrib).
 set -euo pipefail
 
 packages=(
   g++ cmake ninja-build
-  qt6-base-dev qt6-qpa-plugins libqt6sql6-sqlite
+  qt6-base-dev qt6-qpa-plugins libqt6sql6-sqlite libqt6sql6-psql
   libsqlite3-dev sqlite3
+  libpq-dev postgresql postgresql-contrib
   fonts-dejavu-core
   dpkg-dev file desktop-file-utils
   clang libclang-rt-14-dev

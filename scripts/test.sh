@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds Inventory Control with warnings as errors (in build/), runs every test, checks
+# Builds Inventory Control with warnings as errors (in build/), runs every test on a database
+# file and again on a throwaway PostgreSQL server (scripts/test-postgres.sh), checks
 # the Debian package (scripts/check-package.sh) and runs each fuzz target briefly
 # (scripts/fuzz.sh, in build-fuzz/).
 set -euo pipefail
@@ -10,6 +11,7 @@ cd "$root"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DIC_WERROR=ON
 cmake --build build
 ctest --test-dir build --output-on-failure
+./scripts/test-postgres.sh build
 # The Debian package: built, unpacked and started offscreen (no display needed).
 ./scripts/check-package.sh
 # Each fuzz target for a few seconds: a crash or a broken property fails the run.

@@ -27,10 +27,12 @@ std::shared_ptr<Database> openDatabase(Workstation& ws) {
     QString what = QStringLiteral("opened");
     try {
         if (!Databases::exists(location)) {
-            const int answer = ws.prompter().message(
-                QStringLiteral("The database %1 does not exist.\nCreate a new, empty database there?")
-                    .arg(location.shown()),
-                Prompter::YesNoQuestion);
+            // A database on a server is made by its administrator; only the tables are ours to make.
+            const QString question =
+                location.isServer()
+                    ? QStringLiteral("The database %1 has none of this program's tables.\nCreate them there?")
+                    : QStringLiteral("The database %1 does not exist.\nCreate a new, empty database there?");
+            const int answer = ws.prompter().message(question.arg(location.shown()), Prompter::YesNoQuestion);
             if (answer != Prompter::YesPressed)
                 return nullptr;
             what = QStringLiteral("created");

@@ -211,7 +211,7 @@ void Database::upgradeFrom(int version) {
 
 QSqlQuery Database::prepare(const QString& sql) {
     QSqlQuery query(db_);
-    query.setForwardOnly(true);
+    query.setForwardOnly(engine_->streamsQueries());
     if (!query.prepare(sql))
         throw failure(query.lastError());
     return query;
@@ -227,8 +227,25 @@ void Database::run(QSqlQuery& prepared, const QVariantList& values) {
 }
 
 QSqlQuery Database::exec(const QString& sql, const QVariantList& values) {
+    if (values.isEmpty()) {
+        // Run as it is: a statement without values need not be prepared, and some cannot be on a
+        // server (BEGIN, COMMIT, CREATE, VACUUM).
+        QSqlQuery query(db_);
+        query.setForwardOnly(engine_->streamsQueries());
+        if (!query.exec(sql))
+            throw failure(query.lastError());
+        return query;
+    }
     QSqlQuery query = prepare(sql);
-    run(query, values);
+    try {
+        run(query, values);
+    } catch (...) {
+        // A server takes nothing more in a transaction that failed, not even the release of this
+        // statement: it is let go after the rollback.
+        if (transactionDepth_ > 0)
+            failedInTransaction_.push_back(std::move(query));
+        throw;
+    }
     return query;
 }
 
@@ -267,6 +284,7 @@ void Database::runTransaction(const QString& begin, const std::function<void()>&
         // already, and then the rollback has nothing to do.
         QSqlQuery rollback(db_);
         rollback.exec(QStringLiteral("ROLLBACK"));
+        failedInTransaction_.clear();
         throw;
     }
     transactionDepth_ = 0;

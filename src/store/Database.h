@@ -6,6 +6,7 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "store/DatabaseLocation.h"
 #include "store/Engine.h"
@@ -78,4 +79,5 @@ private:
     std::shared_ptr<const Engine> engine_;
     QSqlDatabase db_;
     int transactionDepth_ = 0;
+    std::vector<QSqlQuery> failedInTransaction_;
 };

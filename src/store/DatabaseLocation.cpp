@@ -1,5 +1,6 @@
 #include "store/DatabaseLocation.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QStringList>
 
@@ -71,7 +72,11 @@ QString DatabaseLocation::withoutPassword(const QString& uri) {
     if (query >= 0) {
         QStringList parameters = text.mid(query + 1).split(u'&');
         parameters.removeIf([](const QString& parameter) {
-            return parameter.section(u'=', 0, 0).compare(QLatin1String("password"), Qt::CaseInsensitive) == 0;
+            // The name as the server's library reads it: percent-encoded letters decoded.
+            const QString name =
+                QString::fromUtf8(QByteArray::fromPercentEncoding(parameter.section(u'=', 0, 0).toUtf8()));
+            return name.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0 ||
+                   name.compare(QLatin1String("sslpassword"), Qt::CaseInsensitive) == 0;
         });
         text = text.left(query) + (parameters.isEmpty() ? QString() : u'?' + parameters.join(u'&'));
     }

@@ -40,7 +40,8 @@ public:
     // any password it may carry.
     QString shown() const;
 
-    // A server URI with any password it carries taken out (in the user part or as a parameter).
+    // A server URI with any password it carries taken out (in the user part, or as a parameter:
+    // the login's password or the password of the client's SSL key).
     static QString withoutPassword(const QString& uri);
     static bool carriesPassword(const QString& uri);
 

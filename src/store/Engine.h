@@ -19,7 +19,8 @@ struct TableInfo;
 // What is particular to one database engine: where its databases are and how one is checked,
 // opened, set up, created and repaired; the text of the schema; how keys compare without
 // regard to letter case; the fast read of many rows; and what its error codes mean. Each
-// engine lives in a library of its own (SqliteEngine: the embedded file).
+// engine lives in a library of its own (SqliteEngine: the embedded file; PostgresEngine: a
+// database on a server).
 //
 // Database drives an engine in this order: checkLocation, configure, (the connection opens),
 // prepareOpened, (Database checks the tables and the schema version), prepareShared. Nothing
@@ -65,12 +66,23 @@ public:
     virtual QString beginWriteStatement() const { return QStringLiteral("BEGIN"); }
     // The statement that starts a transaction that only reads.
     virtual QString beginReadStatement() const { return QStringLiteral("BEGIN"); }
+    // True when the rows of a query are read from the engine as the query goes on, so several
+    // queries can be read at once on one connection. False for an engine whose connection has
+    // one query in flight at a time (a server's): each query's rows are then read whole when it
+    // runs.
+    virtual bool streamsQueries() const { return true; }
 
     // `expression` (SQL text built from schema names) compared as keys compare, without regard
     // to letter case: for a column that is not a key column in an ORDER BY or a comparison.
     virtual QString ignoringCase(const QString& expression) const = 0;
     // Two texts in the order in which the engine sorts keys: negative, zero or positive.
     virtual int compareKeys(QStringView left, QStringView right) const = 0;
+    // For keys met in key order from `prefix` on: true once `key` shows that neither it nor any
+    // key after it starts with `prefix` (without regard to letter case). In code-unit order that
+    // is the first key that does not start with it.
+    virtual bool passedPrefix(QStringView key, QStringView prefix) const {
+        return !key.startsWith(prefix, Qt::CaseInsensitive);
+    }
     // An INSERT of `columns` into `table` (bound values in that order) that gives back the new
     // record's RecordNo through insertedRecordNo().
     virtual QString insertStatement(const TableInfo& table, const QStringList& columns) const;

@@ -181,7 +181,8 @@ std::optional<ListPages::Entry> ListPages::find(const QString& key) const {
 }
 
 // The entries whose text starts with `prefix` are among those whose first order column starts
-// with orderPrefix(prefix), which stand together in the list's order from that text on.
+// with orderPrefix(prefix), which come in the list's order from that text on, before the first
+// entry the engine finds past it (Engine::passedPrefix).
 std::optional<ListPages::Entry> ListPages::firstStartingWith(const QString& prefix, const Entry* from) const {
     const QString head = orderPrefix(prefix);
     Entry lowest;
@@ -192,7 +193,7 @@ std::optional<ListPages::Entry> ListPages::firstStartingWith(const QString& pref
         const QList<Entry> page = after({&next, inclusive}, nullptr, searchPage);
         for (const Entry& entry : page) {
             const QString& column = lead_.isEmpty() ? entry.key : entry.lead;
-            if (!column.startsWith(head, Qt::CaseInsensitive))
+            if (db_->engine().passedPrefix(column, head))
                 return std::nullopt;
             if (entry.text.startsWith(prefix, Qt::CaseInsensitive))
                 return entry;

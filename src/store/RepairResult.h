@@ -10,6 +10,9 @@ struct RepairProblem {
     // that engine that comes closest (each engine documents its codes).
     int number = 0;
     QString description;
+    // The engine's own code where it is not a number (a server's SQLSTATE, "XX002"): shown in
+    // place of `number` when set.
+    QString code = {};
 };
 
 // One table of a database rebuilt from the records that could still be read.

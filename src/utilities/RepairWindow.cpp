@@ -96,6 +96,7 @@ void RepairWindow::repair() {
                            Prompter::Ok);
     for (const RepairProblem& problem : result.problems)
         ws_.prompter().message(QStringLiteral("Repair unsuccessful!\rError number: ") +
-                                   QString::number(problem.number) + QLatin1Char('\r') + problem.description,
+                                   (problem.code.isEmpty() ? QString::number(problem.number) : problem.code) +
+                                   QLatin1Char('\r') + problem.description,
                                Prompter::Ok);
 }

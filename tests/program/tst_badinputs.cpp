@@ -42,7 +42,8 @@ void write(const QString& path, const QByteArray& bytes) {
 
 void addStock(const QString& database, const QString& ref, const QString& lock) {
     Databases::open(DatabaseLocation::file(database))
-        ->exec(u"INSERT INTO Stock (StockRef, Description, Lock) VALUES (?, ?, ?)"_s, {ref, ref, lock});
+        ->exec(u"INSERT INTO \"Stock\" (\"StockRef\", \"Description\", \"Lock\") VALUES (?, ?, ?)"_s,
+               {ref, ref, lock});
 }
 
 // The window a menu entry opens (objectName); none for the About box, a message.

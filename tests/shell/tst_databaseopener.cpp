@@ -9,6 +9,7 @@
 #include "shell/Workstation.h"
 #include "store/Database.h"
 #include "store/engines/Databases.h"
+#include "support/TestEngine.h"
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -46,6 +47,31 @@ private slots:
         prompter_.clear();
         std::shared_ptr<Database> opened = openDatabase(ws);
         QVERIFY(opened);
+        QCOMPARE(prompter_.messages(), QStringList());
+    }
+
+    // A database on a server without this program's tables: the tables are made there when the
+    // user says yes, never the database itself.
+    void serverDatabaseGetsItsTablesOnlyWhenTheUserSaysYes() {
+        NEEDS_SERVER();
+        const TestEngine::ServerDatabase empty;
+        QTemporaryDir dir;
+        Workstation ws(dir.path(), prompter_);
+        QCOMPARE(Settings::writeDatabaseText(ws, empty.uri()), QString());
+
+        prompter_.answerMessage(Prompter::NoPressed);
+        QCOMPARE(openDatabase(ws), nullptr);
+        QCOMPARE(prompter_.messages(),
+                 QStringList{
+                     QStringLiteral("The database %1 has none of this program's tables.\nCreate them there?")
+                         .arg(empty.uri())});
+        QVERIFY(!Databases::exists(DatabaseLocation::server(empty.uri())));
+
+        prompter_.clear();
+        prompter_.answerMessage(Prompter::YesPressed);
+        QVERIFY(openDatabase(ws));
+        prompter_.clear();
+        QVERIFY(openDatabase(ws));
         QCOMPARE(prompter_.messages(), QStringList());
     }
 

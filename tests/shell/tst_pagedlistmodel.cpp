@@ -27,7 +27,7 @@ QString line(const QString& key) {
 void addItems(Database& db, int count) {
     db.transaction([&] {
         for (int i = 0; i < count; ++i)
-            db.exec(u"INSERT INTO Stock (StockRef, Description) VALUES (?, ?)"_s,
+            db.exec(u"INSERT INTO \"Stock\" (\"StockRef\", \"Description\") VALUES (?, ?)"_s,
                     {ref(2 * i), QString(u"Item "_s + ref(2 * i))});
     });
 }
@@ -54,7 +54,7 @@ QList<int> screens(int count, bool backward) {
 // The lines of every stock item as the table now holds them.
 QStringList tableLines(Database& db) {
     QStringList lines;
-    QSqlQuery query = db.exec(u"SELECT StockRef FROM Stock ORDER BY StockRef"_s);
+    QSqlQuery query = db.exec(u"SELECT \"StockRef\" FROM \"Stock\" ORDER BY \"StockRef\""_s);
     while (query.next())
         lines << line(query.value(0).toString());
     return lines;
@@ -106,10 +106,10 @@ private slots:
 
         const auto other = data.openAnother();
         for (int i : added)
-            other->exec(u"INSERT INTO Stock (StockRef, Description) VALUES (?, ?)"_s,
+            other->exec(u"INSERT INTO \"Stock\" (\"StockRef\", \"Description\") VALUES (?, ?)"_s,
                         {ref(i), QString(u"Item "_s + ref(i))});
         for (int i : deleted)
-            other->exec(u"DELETE FROM Stock WHERE StockRef = ?"_s, {ref(i)});
+            other->exec(u"DELETE FROM \"Stock\" WHERE \"StockRef\" = ?"_s, {ref(i)});
 
         QList<int> rows;
         if (order == u"forward"_s || order == u"backward"_s) {
@@ -162,7 +162,7 @@ private slots:
         model.show(ListPages::stock(data.db(), true));
         model.prefetch(4990, 4999);
         const QString key = item < 0 ? u"A0"_s : ref(item);
-        data.db()->exec(u"INSERT INTO Stock (StockRef) VALUES (?)"_s, {key});
+        data.db()->exec(u"INSERT INTO \"Stock\" (\"StockRef\") VALUES (?)"_s, {key});
 
         QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
         QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
@@ -189,7 +189,7 @@ private slots:
         model.show(ListPages::stock(data.db(), true));
         QCOMPARE(model.rowOfKey(ref(20)), 10);
         model.keep(ref(20));
-        data.db()->exec(u"DELETE FROM Stock WHERE StockRef = ?"_s, {ref(20)});
+        data.db()->exec(u"DELETE FROM \"Stock\" WHERE \"StockRef\" = ?"_s, {ref(20)});
         const QStringList lines = seen(model, screens(5000, true));
         QCOMPARE(lines.size(), 5000);
         QCOMPARE(lines.at(10), line(ref(20)));
@@ -202,7 +202,7 @@ private slots:
     void typingSelectsTheLine() {
         TempDatabase data;
         addItems(*data.db(), 5000);
-        data.db()->exec(u"INSERT INTO Stock (StockRef) VALUES (?)"_s, {u"A1"_s});
+        data.db()->exec(u"INSERT INTO \"Stock\" (\"StockRef\") VALUES (?)"_s, {u"A1"_s});
         PagedListModel model;
         model.show(ListPages::stock(data.db(), true));
         const std::unique_ptr<UniformListView> shown = shownView(model);

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "support/TempDatabase.h"
+#include "support/TestEngine.h"
 
 using namespace Qt::StringLiterals;
 
@@ -38,6 +39,7 @@ class CollationExtensionTest : public QObject {
 
 private slots:
     void initTestCase() {
+        SKIP_ON_SERVER("the collation extension is for the sqlite3 tool on a database file");
         QVERIFY2(!QStandardPaths::findExecutable(u"sqlite3"_s).isEmpty(),
                  "the sqlite3 tool is missing (scripts/install-packages.sh installs it)");
     }

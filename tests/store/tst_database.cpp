@@ -20,6 +20,7 @@
 #include "store/engines/Databases.h"
 #include "store/sqlite/SqliteEngine.h"
 #include "support/TempDatabase.h"
+#include "support/TestEngine.h"
 
 using namespace Qt::StringLiterals;
 
@@ -111,6 +112,7 @@ void TestDatabase::openRefusesWhatIsNotOurDatabase_data() {
 }
 
 void TestDatabase::openRefusesWhatIsNotOurDatabase() {
+    SKIP_ON_SERVER("files and folders of other kinds at the database path");
     QFETCH(QString, kind);
     QFETCH(StoreError::Kind, expected);
     QFETCH(QString, says);
@@ -161,12 +163,12 @@ void TestDatabase::openRefusesWhatIsNotOurDatabase() {
 
 void TestDatabase::openRefusesNewerRelease() {
     TempDatabase made;
-    made.db()->exec(QStringLiteral("UPDATE Meta SET Value = ? WHERE Name = 'SchemaVersion'"),
+    made.db()->exec(QStringLiteral("UPDATE \"Meta\" SET \"Value\" = ? WHERE \"Name\" = 'SchemaVersion'"),
                     {QString::number(Schema::version + 1)});
     const QString path = made.path();
     const QStringList before = snapshot(made.folder());
     try {
-        Databases::open(DatabaseLocation::file(path));
+        Databases::open(made.location());
         QFAIL("a database of a newer release was opened");
     } catch (const StoreError& e) {
         QCOMPARE(e.kind(), StoreError::Kind::TooNew);
@@ -176,6 +178,7 @@ void TestDatabase::openRefusesNewerRelease() {
 }
 
 void TestDatabase::createMakesEveryTableAndIndex() {
+    SKIP_ON_SERVER("the file, its journal and its schema in sqlite_master");
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("new.mdb"));
     {
@@ -196,32 +199,37 @@ void TestDatabase::createMakesEveryTableAndIndex() {
              (QStringList{u"StockDateID StockTransactions"_s, u"StockHeld Stock"_s,
                           u"StockID StockTransactions"_s, u"StockRef Stock"_s, u"StockSupplier Stock"_s,
                           u"SupplierHeld Supplier"_s, u"VendorID Supplier"_s, u"VendorName Supplier"_s}));
-    QCOMPARE(column(db->exec(QStringLiteral("SELECT Value FROM Meta WHERE Name = ?"), {u"SchemaVersion"_s})),
+    QCOMPARE(column(db->exec(QStringLiteral("SELECT \"Value\" FROM \"Meta\" WHERE \"Name\" = ?"),
+                             {u"SchemaVersion"_s})),
              QStringList{QString::number(Schema::version)});
     QCOMPARE(column(db->exec(QStringLiteral("PRAGMA journal_mode"))), QStringList{u"persist"_s});
 
     // Key columns compare without regard to letter case, also beyond A-Z.
-    db->exec(QStringLiteral("INSERT INTO Stock (StockRef) VALUES (?)"), {QStringLiteral("ÄÖ100")});
-    QCOMPARE(column(db->exec(QStringLiteral("SELECT StockRef FROM Stock WHERE StockRef = ?"), {u"äö100"_s})),
+    db->exec(QStringLiteral("INSERT INTO \"Stock\" (\"StockRef\") VALUES (?)"), {QStringLiteral("ÄÖ100")});
+    QCOMPARE(column(db->exec(QStringLiteral("SELECT \"StockRef\" FROM \"Stock\" WHERE \"StockRef\" = ?"),
+                             {u"äö100"_s})),
              QStringList{u"ÄÖ100"_s});
     // Columns have their defaults.
-    QCOMPARE(
-        column(db->exec(QStringLiteral("SELECT quote(Description) || quote(StockQuantity) || quote(Lock) "
-                                       "FROM Stock"))),
-        QStringList{u"''0.0''"_s});
+    QCOMPARE(column(db->exec(QStringLiteral(
+                 "SELECT quote(\"Description\") || quote(\"StockQuantity\") || quote(\"Lock\") "
+                 "FROM \"Stock\""))),
+             QStringList{u"''0.0''"_s});
 }
 
 void TestDatabase::openUpgradesAnOlderVersionOneStepAtATime() {
+    SKIP_ON_SERVER("the indexes are listed from sqlite_master");
     // A file as the first release made it: the tables and the key indexes, version 1.
     TempDatabase made;
-    made.db()->exec(QStringLiteral("INSERT INTO Supplier (SupplierID, AddressLine1) VALUES ('V1', 'North')"));
+    made.db()->exec(
+        QStringLiteral("INSERT INTO \"Supplier\" (\"SupplierID\", \"AddressLine1\") VALUES ('V1', 'North')"));
     for (const ReadIndex& index : Schema::readIndexes())
         made.db()->exec(QStringLiteral("DROP INDEX \"%1\"").arg(index.name));
-    made.db()->exec(QStringLiteral("UPDATE Meta SET Value = '1' WHERE Name = 'SchemaVersion'"));
+    made.db()->exec(QStringLiteral("UPDATE \"Meta\" SET \"Value\" = '1' WHERE \"Name\" = 'SchemaVersion'"));
 
     const auto db = made.openAnother();
-    QCOMPARE(column(db->exec(QStringLiteral("SELECT Value FROM Meta WHERE Name = 'SchemaVersion'"))),
-             QStringList{QString::number(Schema::version)});
+    QCOMPARE(
+        column(db->exec(QStringLiteral("SELECT \"Value\" FROM \"Meta\" WHERE \"Name\" = 'SchemaVersion'"))),
+        QStringList{QString::number(Schema::version)});
     QStringList expected;
     for (const ReadIndex& index : Schema::readIndexes())
         expected << index.name;
@@ -231,7 +239,8 @@ void TestDatabase::openUpgradesAnOlderVersionOneStepAtATime() {
                                             "ORDER BY name"))),
              expected);
     // The records are untouched, and the next workstation finds nothing left to do.
-    QCOMPARE(column(db->exec(QStringLiteral("SELECT AddressLine1 FROM Supplier"))), QStringList{u"North"_s});
+    QCOMPARE(column(db->exec(QStringLiteral("SELECT \"AddressLine1\" FROM \"Supplier\""))),
+             QStringList{u"North"_s});
     made.openAnother();
 }
 
@@ -242,6 +251,7 @@ void TestDatabase::createRefusesExistingFileOrMissingFolder_data() {
 }
 
 void TestDatabase::createRefusesExistingFileOrMissingFolder() {
+    SKIP_ON_SERVER("files and folders at the database path");
     QFETCH(QString, kind);
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("DOZazor.mdb"));
@@ -271,6 +281,7 @@ void TestDatabase::pathBeginningWithAColonIsAFile_data() {
 // A stored location that begins with ":" is a file of the current folder: it is created, found
 // and opened there, and never taken for Qt's built-in resources (":" is their root folder).
 void TestDatabase::pathBeginningWithAColonIsAFile() {
+    SKIP_ON_SERVER("file paths");
     QFETCH(QString, stored);
     QTemporaryDir dir;
     const QString before = QDir::currentPath();
@@ -283,8 +294,8 @@ void TestDatabase::pathBeginningWithAColonIsAFile() {
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{stored});
     QVERIFY(Databases::exists(location));
     const auto db = Databases::open(location);
-    db->exec(QStringLiteral("INSERT INTO Stock (StockRef) VALUES (?)"), {u"K1"_s});
-    QCOMPARE(column(db->exec(QStringLiteral("SELECT StockRef FROM Stock"))), QStringList{u"K1"_s});
+    db->exec(QStringLiteral("INSERT INTO \"Stock\" (\"StockRef\") VALUES (?)"), {u"K1"_s});
+    QCOMPARE(column(db->exec(QStringLiteral("SELECT \"StockRef\" FROM \"Stock\""))), QStringList{u"K1"_s});
 }
 
 void TestDatabase::leftoversOfAnInterruptedCreationAreRemoved_data() {
@@ -296,6 +307,7 @@ void TestDatabase::leftoversOfAnInterruptedCreationAreRemoved_data() {
 // What a creation cut short left beside the database is removed by the next open or creation;
 // a creation still at work, and whatever is not a creation's, stays.
 void TestDatabase::leftoversOfAnInterruptedCreationAreRemoved() {
+    SKIP_ON_SERVER("files left beside the database file");
     QFETCH(bool, creating);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("DOZazor.mdb"));
@@ -326,6 +338,7 @@ void TestDatabase::leftoversOfAnInterruptedCreationAreRemoved() {
 }
 
 void TestDatabase::openSwitchesBackToRollbackJournal() {
+    SKIP_ON_SERVER("the journal of the database file");
     TempDatabase made;
     const QString path = made.path();
     runRaw(path, "PRAGMA journal_mode=WAL");
@@ -334,12 +347,14 @@ void TestDatabase::openSwitchesBackToRollbackJournal() {
 }
 
 void TestDatabase::execBindsValuesAndReportsEngineText() {
+    SKIP_ON_SERVER("SQLite's own error text and its quote()");
     TempDatabase made;
     Database& db = *made.db();
     // A value with quotes stays a value; a null text is stored as an empty text.
-    db.exec(QStringLiteral("INSERT INTO Supplier (SupplierID, AddressLine1) VALUES (?, ?)"),
+    db.exec(QStringLiteral("INSERT INTO \"Supplier\" (\"SupplierID\", \"AddressLine1\") VALUES (?, ?)"),
             {QStringLiteral("V1'); DROP TABLE Stock; --"), QString()});
-    QCOMPARE(column(db.exec(QStringLiteral("SELECT SupplierID || '|' || quote(AddressLine1) FROM Supplier"))),
+    QCOMPARE(column(db.exec(QStringLiteral(
+                 "SELECT \"SupplierID\" || '|' || quote(\"AddressLine1\") FROM \"Supplier\""))),
              QStringList{u"V1'); DROP TABLE Stock; --|''"_s});
 
     try {
@@ -351,7 +366,7 @@ void TestDatabase::execBindsValuesAndReportsEngineText() {
         QCOMPARE(e.where(), made.path());
     }
     try {
-        db.exec(QStringLiteral("INSERT INTO Supplier (SupplierID) VALUES (?)"),
+        db.exec(QStringLiteral("INSERT INTO \"Supplier\" (\"SupplierID\") VALUES (?)"),
                 {QStringLiteral("v1'); drop table stock; --")});
         QFAIL("no error");
     } catch (const StoreError& e) {
@@ -364,35 +379,36 @@ void TestDatabase::transactionCommitsOrRollsBack() {
     Database& db = *made.db();
     const auto other = made.openAnother();
     const auto count = [&other] {
-        return column(other->exec(QStringLiteral("SELECT count(*) FROM Stock"))).value(0).toInt();
+        return column(other->exec(QStringLiteral("SELECT count(*) FROM \"Stock\""))).value(0).toInt();
     };
 
     db.transaction([&] {
-        db.exec(QStringLiteral("INSERT INTO Stock (StockRef) VALUES ('A')"));
-        db.transaction([&] { db.exec(QStringLiteral("INSERT INTO Stock (StockRef) VALUES ('B')")); });
+        db.exec(QStringLiteral("INSERT INTO \"Stock\" (\"StockRef\") VALUES ('A')"));
+        db.transaction([&] { db.exec(QStringLiteral("INSERT INTO \"Stock\" (\"StockRef\") VALUES ('B')")); });
     });
     QCOMPARE(count(), 2);
 
     QVERIFY_THROWS_EXCEPTION(StoreError, db.transaction([&] {
-        db.exec(QStringLiteral("INSERT INTO Stock (StockRef) VALUES ('C')"));
-        db.exec(QStringLiteral("INSERT INTO Stock (StockRef) VALUES ('a')")); // duplicate of A
+        db.exec(QStringLiteral("INSERT INTO \"Stock\" (\"StockRef\") VALUES ('C')"));
+        db.exec(QStringLiteral("INSERT INTO \"Stock\" (\"StockRef\") VALUES ('a')")); // duplicate of A
     }));
     QCOMPARE(count(), 2);
 
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, db.transaction([&] {
-        db.exec(QStringLiteral("INSERT INTO Stock (StockRef) VALUES ('D')"));
+        db.exec(QStringLiteral("INSERT INTO \"Stock\" (\"StockRef\") VALUES ('D')"));
         throw std::runtime_error("window gave up");
     }));
     QCOMPARE(count(), 2);
     // The connection is usable after a rollback.
-    db.transaction([&] { db.exec(QStringLiteral("INSERT INTO Stock (StockRef) VALUES ('E')")); });
+    db.transaction([&] { db.exec(QStringLiteral("INSERT INTO \"Stock\" (\"StockRef\") VALUES ('E')")); });
     QCOMPARE(count(), 3);
 }
 
 void TestDatabase::busyFileWaitsThenReportsBusy() {
+    SKIP_ON_SERVER("the file's write lock (a server's lock wait: tst_server)");
     TempDatabase made;
     const QString path = made.path();
-    made.db()->exec(QStringLiteral("INSERT INTO Stock (StockRef) VALUES ('K100')"));
+    made.db()->exec(QStringLiteral("INSERT INTO \"Stock\" (\"StockRef\") VALUES ('K100')"));
     RecordCursor cursor(made.db(), Schema::stock());
 
     // Another workstation writes for a moment: the cursor waits for it instead of failing.

@@ -7,6 +7,7 @@
 #include "store/Database.h"
 #include "store/ListPages.h"
 #include "support/TempDatabase.h"
+#include "support/TestEngine.h"
 
 using namespace Qt::StringLiterals;
 using Entry = ListPages::Entry;
@@ -14,12 +15,13 @@ using Entry = ListPages::Entry;
 namespace {
 
 void addStock(Database& db, const QString& ref, const QString& description, const QString& supplier = {}) {
-    db.exec(u"INSERT INTO Stock (StockRef, Description, Supplier) VALUES (?, ?, ?)"_s,
+    db.exec(u"INSERT INTO \"Stock\" (\"StockRef\", \"Description\", \"Supplier\") VALUES (?, ?, ?)"_s,
             {ref, description, supplier});
 }
 
 void addVendor(Database& db, const QString& id, const QString& addressLine1) {
-    db.exec(u"INSERT INTO Supplier (SupplierID, AddressLine1) VALUES (?, ?)"_s, {id, addressLine1});
+    db.exec(u"INSERT INTO \"Supplier\" (\"SupplierID\", \"AddressLine1\") VALUES (?, ?)"_s,
+            {id, addressLine1});
 }
 
 QStringList textsOf(const QList<Entry>& entries) {
@@ -42,25 +44,31 @@ ListPages filled(Database& db, const std::shared_ptr<Database>& handle, Kind kin
             {u"V9"_s, u"ärmel werke"_s}};
         for (const auto& [id, line] : vendors)
             addVendor(db, id, line);
-        // By first address line without regard to case (a line before those it begins), then ID.
+        // By first address line without regard to case (a line before those it begins), then ID;
+        // "Ä" after "z" in the file, beside "a" on a server (TestEngine).
         expected = QStringList{u" | V3"_s,
                                u"Alpha | Supplies | V2"_s,
                                u"harbour supplies | v10"_s,
                                u"Harbour Supplies | V5"_s,
                                u"HARBOUR supplies | V6"_s,
                                u"Harbour Supplies Ltd | V7"_s,
-                               u"zeta Traders | V1"_s,
-                               u"Ärmel Werke | V4"_s,
-                               u"ärmel werke | V9"_s};
+                               u"zeta Traders | V1"_s};
+        const qsizetype umlaut = TestEngine::onServer() ? 2 : expected.size();
+        expected.insert(umlaut, u"ärmel werke | V9"_s);
+        expected.insert(umlaut, u"Ärmel Werke | V4"_s);
         return ListPages::vendors(handle);
     }
     const QStringList refs{u"b2"_s,   u"K100"_s, u"A1"_s, u"ä2"_s, u"k20"_s,
                            u"AB-1"_s, u"AB"_s,   u"a3"_s, u"Ä1"_s, u"AB!"_s};
     for (qsizetype i = 0; i < refs.size(); ++i)
         addStock(db, refs.at(i), u"D%1"_s.arg(i), i % 3 == 0 ? u"v1"_s : u"V1"_s);
-    // By stock ID without regard to case, every letter.
-    QStringList order{u"A1"_s, u"a3"_s,   u"AB"_s,  u"AB!"_s, u"AB-1"_s,
-                      u"b2"_s, u"K100"_s, u"k20"_s, u"Ä1"_s,  u"ä2"_s};
+    // By stock ID without regard to case, every letter: in the file in the order of the
+    // case-folded codes; on a server in ICU's order (accents beside their letter, "-" before "!").
+    const QStringList order = TestEngine::onServer()
+                                  ? QStringList{u"A1"_s,   u"Ä1"_s,  u"ä2"_s, u"a3"_s,   u"AB"_s,
+                                                u"AB-1"_s, u"AB!"_s, u"b2"_s, u"K100"_s, u"k20"_s}
+                                  : QStringList{u"A1"_s, u"a3"_s,   u"AB"_s,  u"AB!"_s, u"AB-1"_s,
+                                                u"b2"_s, u"K100"_s, u"k20"_s, u"Ä1"_s,  u"ä2"_s};
     expected.clear();
     for (const QString& ref : order) {
         const qsizetype i = refs.indexOf(ref);
@@ -179,7 +187,8 @@ private slots:
         pages.reading([&] { count = pages.count() + int(pages.after({}, nullptr, 5).size()); });
         QCOMPARE(count, 2);
         const auto other = data.openAnother();
-        other->exec(u"UPDATE Stock SET Description = ?"_s, {u"Nut"_s}); // would wait, then fail, if held
+        other->exec(u"UPDATE \"Stock\" SET \"Description\" = ?"_s,
+                    {u"Nut"_s}); // would wait, then fail, if held
         QCOMPARE(pages.after({}, nullptr, 1).first().text, u"K1 | Nut"_s);
     }
 };

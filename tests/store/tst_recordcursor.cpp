@@ -10,6 +10,7 @@
 #include "store/Schema.h"
 #include "store/StoreError.h"
 #include "support/TempDatabase.h"
+#include "support/TestEngine.h"
 
 using namespace Qt::StringLiterals;
 
@@ -28,8 +29,8 @@ void addRecords(Database& db, const TableInfo& table, const QStringList& keys) {
     db.transaction([&] {
         for (qsizetype i = 0; i < keys.size(); ++i) {
             if (&table == &Schema::stockTransactions())
-                db.exec(QStringLiteral(
-                            "INSERT INTO StockTransactions (StockId, StockDateID, Comment) VALUES (?, ?, ?)"),
+                db.exec(QStringLiteral("INSERT INTO \"StockTransactions\" (\"StockId\", \"StockDateID\", "
+                                       "\"Comment\") VALUES (?, ?, ?)"),
                         {keys.at(i), QString(keys.at(i) + QLatin1Char('/') + QString::number(i + 1)),
                          QStringLiteral("line %1").arg(i + 1)});
             else
@@ -52,7 +53,7 @@ QStringList walk(RecordCursor& cursor) {
 // What another workstation reads: one column of the Stock record with this key, or "(none)".
 QString storedStock(Database& db, const QString& key, const QString& column) {
     QSqlQuery query =
-        db.exec(QStringLiteral("SELECT \"%1\" FROM Stock WHERE StockRef = ?").arg(column), {key});
+        db.exec(QStringLiteral("SELECT \"%1\" FROM \"Stock\" WHERE \"StockRef\" = ?").arg(column), {key});
     return query.next() ? query.value(0).toString() : QStringLiteral("(none)");
 }
 
@@ -112,9 +113,12 @@ void TestRecordCursor::order_data() {
     const QStringList stock{u"M1"_s, u"b2"_s, u"Z3"_s, u"Ä4"_s, u"a5"_s};
     QTest::newRow("no index: order of addition")
         << "Stock" << u""_s << stock << QStringList{u"M1#1"_s, u"b2#2"_s, u"Z3#3"_s, u"Ä4#4"_s, u"a5#5"_s};
+    // In the file, letters after Z in the order of their case-folded code; on a server, each
+    // letter with accents beside the letter without (its ICU collation).
     QTest::newRow("StockRef: key order, any letter case")
         << "Stock" << u"StockRef"_s << stock
-        << QStringList{u"a5#5"_s, u"b2#2"_s, u"M1#1"_s, u"Z3#3"_s, u"Ä4#4"_s};
+        << (TestEngine::onServer() ? QStringList{u"Ä4#4"_s, u"a5#5"_s, u"b2#2"_s, u"M1#1"_s, u"Z3#3"_s}
+                                   : QStringList{u"a5#5"_s, u"b2#2"_s, u"M1#1"_s, u"Z3#3"_s, u"Ä4#4"_s});
     QTest::newRow("VendorID: text order")
         << "Supplier" << u"VendorID"_s << QStringList{u"V20"_s, u"v3"_s, u"V100"_s}
         << QStringList{u"V100#3"_s, u"V20#1"_s, u"v3#2"_s};
@@ -442,7 +446,7 @@ void TestRecordCursor::updateWritesOnlyChangedColumns() {
     QCOMPARE(cursor.value(QStringLiteral("Lock")), QString());
 
     // Meanwhile another workstation takes the lock and moves the item.
-    other->exec(QStringLiteral("UPDATE Stock SET Lock = 'B', Location = 'Shelf 9'"));
+    other->exec(QStringLiteral("UPDATE \"Stock\" SET \"Lock\" = 'B', \"Location\" = 'Shelf 9'"));
     cursor.setValue(description, QStringLiteral("Hex nut M8"));
     cursor.setValue(QStringLiteral("Lock"), QString()); // what the field shows already
     cursor.flush();
@@ -463,29 +467,32 @@ void TestRecordCursor::updateOfRecordDeletedElsewhereIsNoError() {
     const auto other = made.openAnother();
     RecordCursor cursor(made.db(), Schema::stock());
     cursor.refresh();
-    other->exec(QStringLiteral("DELETE FROM Stock WHERE StockRef = 'K1'"));
+    other->exec(QStringLiteral("DELETE FROM \"Stock\" WHERE \"StockRef\" = 'K1'"));
     cursor.setValue(description, QStringLiteral("too late"));
     cursor.moveNext();
     QCOMPARE(cursor.value(stockRef), QStringLiteral("K2"));
     QCOMPARE(count(*other, QStringLiteral("Stock")), 1);
 
-    // The last record deleted elsewhere, and another added there, which gets its number: the
-    // edits of the deleted one go nowhere, never into the new one.
+    // The last record deleted elsewhere, and another added there, which gets its number in the
+    // file (a server never gives a number twice): the edits of the deleted one go nowhere, never
+    // into the new one.
     TempDatabase reused;
     addRecords(*reused.db(), Schema::stock(), {u"K1"_s, u"K2"_s});
     const auto elsewhere = reused.openAnother();
     RecordCursor onK2(reused.db(), Schema::stock());
     onK2.setIndex(stockRef);
     QVERIFY(onK2.seek(QStringLiteral("K2")));
-    elsewhere->exec(QStringLiteral("DELETE FROM Stock WHERE StockRef = 'K2'"));
+    elsewhere->exec(QStringLiteral("DELETE FROM \"Stock\" WHERE \"StockRef\" = 'K2'"));
     addRecords(*elsewhere, Schema::stock(), {u"K9"_s});
-    QCOMPARE(storedStock(*elsewhere, QStringLiteral("K9"), QStringLiteral("RecordNo")), QStringLiteral("2"));
+    QCOMPARE(storedStock(*elsewhere, QStringLiteral("K9"), QStringLiteral("RecordNo")),
+             TestEngine::onServer() ? QStringLiteral("3") : QStringLiteral("2"));
     onK2.setValue(description, QStringLiteral("edit of K2"));
     onK2.flush();
     QCOMPARE(storedStock(*elsewhere, QStringLiteral("K9"), description), QString());
 }
 
 void TestRecordCursor::walkOverSeveralPages() {
+    SKIP_ON_SERVER("the statements of the walk are counted through SQLite's trace hook");
     TempDatabase made;
     constexpr int records = 1000;
     QStringList keys;
@@ -528,7 +535,7 @@ void TestRecordCursor::walkOverSeveralPages() {
     QCOMPARE(inKeyOrder, sorted);
     QVERIFY2(statements < records + 10, qPrintable(QString::number(statements))); // one write per record
     QCOMPARE(count(*other, QStringLiteral("Stock")), records - (records + 2) / 3);
-    QSqlQuery locked = other->exec(QStringLiteral("SELECT count(*) FROM Stock WHERE Lock = 'X'"));
+    QSqlQuery locked = other->exec(QStringLiteral("SELECT count(*) FROM \"Stock\" WHERE \"Lock\" = 'X'"));
     QVERIFY(locked.next());
     QCOMPARE(locked.value(0).toInt(), records - (records + 2) / 3);
 }
@@ -577,11 +584,15 @@ void TestRecordCursor::numbersTyped() {
     QCOMPARE(cursor.value(QStringLiteral("StockQuantity")), typed); // pending: as typed
     cursor.flush();
     QCOMPARE(cursor.value(QStringLiteral("StockQuantity")), shown);
+    // Stored as a number: the column type of the file's REAL, the server's double precision.
+    const bool server = TestEngine::onServer();
+    const auto other = made.openAnother();
     QSqlQuery query =
-        made.openAnother()->exec(QStringLiteral("SELECT StockQuantity, typeof(StockQuantity) FROM Stock"));
+        other->exec(QStringLiteral("SELECT \"StockQuantity\", %1(\"StockQuantity\") FROM \"Stock\"")
+                        .arg(server ? u"pg_typeof"_s : u"typeof"_s));
     QVERIFY(query.next());
     QCOMPARE(query.value(0).toDouble(), stored);
-    QCOMPARE(query.value(1).toString(), QStringLiteral("real"));
+    QCOMPARE(query.value(1).toString(), server ? u"double precision"_s : u"real"_s);
     cursor.refresh();
     QCOMPARE(cursor.value(QStringLiteral("StockQuantity")), shown);
 }
@@ -603,8 +614,9 @@ void TestRecordCursor::numbersStored() {
     QFETCH(QString, shown);
 
     TempDatabase made;
-    made.db()->exec(QStringLiteral("INSERT INTO Stock (StockRef, RetailValueEach) VALUES ('K1', ?)"),
-                    {stored});
+    made.db()->exec(
+        QStringLiteral("INSERT INTO \"Stock\" (\"StockRef\", \"RetailValueEach\") VALUES ('K1', ?)"),
+        {stored});
     RecordCursor cursor(made.db(), Schema::stock());
     cursor.refresh();
     QCOMPARE(cursor.value(QStringLiteral("RetailValueEach")), shown);

@@ -233,8 +233,7 @@ void RecordLocksTest::simultaneousTakesGiveTheRecordToExactlyOne() {
     const auto work = [&](int side) {
         return [&, side] {
             try {
-                RecordLocks locks(Databases::open(DatabaseLocation::file(data.path())),
-                                  QStringLiteral("StockRef"),
+                RecordLocks locks(data.openAnother(), QStringLiteral("StockRef"),
                                   side == 0 ? QStringLiteral("AA") : QStringLiteral("BB"));
                 for (int i = 0; i < records; ++i) {
                     start.arrive_and_wait();

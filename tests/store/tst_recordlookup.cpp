@@ -21,12 +21,14 @@ struct TwoStations {
     std::shared_ptr<Database> b = data.openAnother();
 
     void addStock(const QString& ref, const QString& lock = {}) {
-        data.db()->exec(QStringLiteral("INSERT INTO Stock (StockRef, Lock) VALUES (?, ?)"), {ref, lock});
+        data.db()->exec(QStringLiteral("INSERT INTO \"Stock\" (\"StockRef\", \"Lock\") VALUES (?, ?)"),
+                        {ref, lock});
     }
     QStringList locks() const { return data.heldLocks("Stock", "StockRef"); }
     QString column(const QString& ref, const char* column) const {
         QSqlQuery query = data.db()->exec(
-            QStringLiteral("SELECT \"%1\" FROM Stock WHERE StockRef = ?").arg(QLatin1String(column)), {ref});
+            QStringLiteral("SELECT \"%1\" FROM \"Stock\" WHERE \"StockRef\" = ?").arg(QLatin1String(column)),
+            {ref});
         return query.next() ? query.value(0).toString() : QStringLiteral("<none>");
     }
     RecordLookup lookup(const std::shared_ptr<Database>& db, const char* characters,
@@ -161,13 +163,14 @@ private slots:
         QFETCH(Outcome, outcome);
         TwoStations s;
         s.addStock(QStringLiteral("K1"));
-        s.data.db()->exec(QStringLiteral("UPDATE Stock SET Location = ?, StockQuantity = ?, Supplier = ?"),
-                          {QStringLiteral("Bay 4"), 12.5, QStringLiteral("V1")});
+        s.data.db()->exec(
+            QStringLiteral("UPDATE \"Stock\" SET \"Location\" = ?, \"StockQuantity\" = ?, \"Supplier\" = ?"),
+            {QStringLiteral("Bay 4"), 12.5, QStringLiteral("V1")});
         RecordLookup a = s.lookup(s.a, "AA");
         QCOMPARE(a.open(QStringLiteral("K1")).outcome, Outcome::Taken);
         a.cursor().setValue(QStringLiteral("Description"), QStringLiteral("typed on K1"));
         clearLocks(*s.data.db(), Schema::stock());
-        s.b->exec(QStringLiteral("DELETE FROM Stock WHERE StockRef = ?"), {QStringLiteral("K1")});
+        s.b->exec(QStringLiteral("DELETE FROM \"Stock\" WHERE \"StockRef\" = ?"), {QStringLiteral("K1")});
         if (addedAgain)
             s.addStock(QStringLiteral("k1"), QStringLiteral("BB"));
 

@@ -29,7 +29,7 @@ private slots:
         Database& db = *data.db();
         const QList<double> numbers{12, 0.1 + 0.2, -3.5, 1e15, 0};
         for (int i = 0; i < numbers.size(); ++i)
-            db.exec(QStringLiteral("INSERT INTO Stock (StockRef, StockQuantity) VALUES (?, ?)"),
+            db.exec(QStringLiteral("INSERT INTO \"Stock\" (\"StockRef\", \"StockQuantity\") VALUES (?, ?)"),
                     {QStringLiteral("K%1").arg(i), numbers.at(i)});
 
         RecordCursor cursor(data.db(), Schema::stock());
@@ -52,7 +52,7 @@ private slots:
                                        {QStringLiteral("A1"), QStringLiteral("v1")},
                                        {QStringLiteral("a3"), QStringLiteral("V1")}};
         for (const QStringList& item : items)
-            db.exec(QStringLiteral("INSERT INTO Stock (StockRef, Supplier) VALUES (?, ?)"),
+            db.exec(QStringLiteral("INSERT INTO \"Stock\" (\"StockRef\", \"Supplier\") VALUES (?, ?)"),
                     {item[0], item[1]});
 
         TableQuery query(Schema::stock(), {QStringLiteral("StockRef")});

@@ -4,20 +4,28 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <memory>
 
 #include "store/Database.h"
 #include "store/engines/Databases.h"
+#include "support/TestEngine.h"
 
-// A new, empty inventory database in a folder of its own, removed with the fixture. Another
-// connection on the same database (another workstation) comes from openAnother().
+// A new, empty inventory database, removed with the fixture: a file in a folder of its own, or,
+// when the suite runs on a server (TestEngine), a database of its own there. Another connection
+// on the same database (another workstation) comes from openAnother().
 class TempDatabase {
 public:
     TempDatabase()
-        : path_(dir_.filePath(QStringLiteral("inventory.db"))), db_(Databases::create(location())) {}
+        : server_(TestEngine::onServer() ? std::make_unique<TestEngine::ServerDatabase>() : nullptr),
+          path_(server_ ? server_->uri() : dir_.filePath(QStringLiteral("inventory.db"))),
+          db_(Databases::create(location())) {}
 
+    // The text a workstation's VUDavarUdo.ini names the database with: the file's path or the URI.
     const QString& path() const { return path_; }
-    DatabaseLocation location() const { return DatabaseLocation::file(path_); }
+    DatabaseLocation location() const {
+        return server_ ? DatabaseLocation::server(path_) : DatabaseLocation::file(path_);
+    }
     QString folder() const { return dir_.path(); }
     const std::shared_ptr<Database>& db() const { return db_; }
     std::shared_ptr<Database> openAnother() const { return Databases::open(location()); }
@@ -35,6 +43,15 @@ public:
 
 private:
     QTemporaryDir dir_;
+    std::unique_ptr<TestEngine::ServerDatabase> server_;
     QString path_;
     std::shared_ptr<Database> db_;
 };
+
+// The first column of every row of `query`, as texts.
+inline QStringList column(QSqlQuery query) {
+    QStringList values;
+    while (query.next())
+        values.append(query.value(0).toString());
+    return values;
+}

@@ -11,6 +11,7 @@
 #include "store/TableReader.h"
 #include "support/Station.h"
 #include "support/TempDatabase.h"
+#include "support/TestEngine.h"
 #include "transfer/Transfer.h"
 #include "transfer/TransferMember.h"
 
@@ -62,19 +63,21 @@ public:
 
     void addStock(const QString& ref, const QString& description, double quantity, const QString& location,
                   double retail, double cost, const QString& supplier) {
-        db().exec(u"INSERT INTO Stock (StockRef, Description, StockQuantity, Location, RetailValueEach, "
-                  "CostValueEach, Supplier) VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
+        db().exec(u"INSERT INTO \"Stock\" (\"StockRef\", \"Description\", \"StockQuantity\", \"Location\", "
+                  u"\"RetailValueEach\", "
+                  "\"CostValueEach\", \"Supplier\") VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
                   {ref, description, quantity, location, retail, cost, supplier});
     }
     void addVendor(const QStringList& columns) {
-        db().exec(
-            u"INSERT INTO Supplier (SupplierID, AddressLine1, AddressLine2, AddressLine3, AddressLine4, "
-            "AddressLine5, Telephone, Fax) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s,
-            {columns.value(0), columns.value(1), columns.value(2), columns.value(3), columns.value(4),
-             columns.value(5), columns.value(6), columns.value(7)});
+        db().exec(u"INSERT INTO \"Supplier\" (\"SupplierID\", \"AddressLine1\", \"AddressLine2\", "
+                  u"\"AddressLine3\", \"AddressLine4\", "
+                  "\"AddressLine5\", \"Telephone\", \"Fax\") VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s,
+                  {columns.value(0), columns.value(1), columns.value(2), columns.value(3), columns.value(4),
+                   columns.value(5), columns.value(6), columns.value(7)});
     }
     void addLine(const QString& stockId, const QString& date, double quantity, const QString& comment) {
-        db().exec(u"INSERT INTO StockTransactions (StockId, Date, QuantityReceived, Comment, StockDateID) "
+        db().exec(u"INSERT INTO \"StockTransactions\" (\"StockId\", \"Date\", \"QuantityReceived\", "
+                  u"\"Comment\", \"StockDateID\") "
                   "VALUES (?, ?, ?, ?, ?)"_s,
                   {stockId, date, quantity, comment, QString(stockId + date)});
     }
@@ -354,7 +357,7 @@ private slots:
         const QString path = shop.file(u"DOVezez.csv"_s);
         put(path, "old file");
         const QStringList before = entriesOf(shop.station().folder());
-        shop.db().exec(u"DROP TABLE Supplier"_s);
+        shop.db().exec(u"DROP TABLE \"Supplier\""_s);
         shop.prompter().answerInput(u"ALL"_s);
         shop.prompter().answerFile(path);
         QVERIFY_THROWS_EXCEPTION(StoreError, shop.transfer(TransferMembers::transactions()));
@@ -363,6 +366,7 @@ private slots:
     }
 
     void databaseFileIsNeverReplaced() {
+        SKIP_ON_SERVER("no transfer file can be the database, which is not a file");
         Shop shop;
         shop.fill();
         const QByteArray database = contents(shop.databasePath());

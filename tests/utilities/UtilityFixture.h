@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "store/Database.h"
+#include "store/SqlText.h"
 #include "support/Station.h"
 
 inline QByteArray fileBytes(const QString& path) {
@@ -31,16 +32,18 @@ inline void writeBytes(const QString& path, const QByteArray& bytes) {
 inline void addVendors(Database& db, int count, const QString& lock) {
     db.transaction([&] {
         for (int i = 1; i <= count; ++i)
-            db.exec(QStringLiteral("INSERT INTO Supplier (SupplierID, AddressLine1, Lock) VALUES (?, ?, ?)"),
-                    {QStringLiteral("V%1").arg(i), QStringLiteral("Vendor number %1").arg(i), lock});
+            db.exec(
+                QStringLiteral(
+                    "INSERT INTO \"Supplier\" (\"SupplierID\", \"AddressLine1\", \"Lock\") VALUES (?, ?, ?)"),
+                {QStringLiteral("V%1").arg(i), QStringLiteral("Vendor number %1").arg(i), lock});
     });
 }
 
 inline void addStock(Database& db, int count, const QString& lock) {
     db.transaction([&] {
         for (int i = 1; i <= count; ++i)
-            db.exec(QStringLiteral(
-                        "INSERT INTO Stock (StockRef, Description, Supplier, Lock) VALUES (?, ?, ?, ?)"),
+            db.exec(QStringLiteral("INSERT INTO \"Stock\" (\"StockRef\", \"Description\", \"Supplier\", "
+                                   "\"Lock\") VALUES (?, ?, ?, ?)"),
                     {QStringLiteral("K%1").arg(i), QStringLiteral("Stock item number %1 of the store").arg(i),
                      QStringLiteral("V%1").arg(i), lock});
     });
@@ -49,14 +52,14 @@ inline void addStock(Database& db, int count, const QString& lock) {
 // The Lock values of a table, in table order.
 inline QStringList locksOf(Database& db, const QString& table) {
     QStringList locks;
-    QSqlQuery query =
-        db.exec(QStringLiteral("SELECT Lock FROM ") + table + QStringLiteral(" ORDER BY RecordNo"));
+    QSqlQuery query = db.exec(QStringLiteral("SELECT \"Lock\" FROM ") + SqlText::quoted(table) +
+                              QStringLiteral(" ORDER BY \"RecordNo\""));
     while (query.next())
         locks << query.value(0).toString();
     return locks;
 }
 
 inline int countOf(Database& db, const QString& table) {
-    QSqlQuery query = db.exec(QStringLiteral("SELECT count(*) FROM ") + table);
+    QSqlQuery query = db.exec(QStringLiteral("SELECT count(*) FROM ") + SqlText::quoted(table));
     return query.next() ? query.value(0).toInt() : -1;
 }

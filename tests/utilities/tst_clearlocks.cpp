@@ -9,6 +9,7 @@
 #include "store/Schema.h"
 #include "store/StoreError.h"
 #include "store/engines/Databases.h"
+#include "support/TestEngine.h"
 #include "utilities/ClearLocksWindow.h"
 #include "utilities/UtilitiesRegistration.h"
 
@@ -16,8 +17,17 @@ class ClearLocksTest : public QObject {
     Q_OBJECT
 
 private:
-    // A workstation whose settings name a new database in its program folder.
-    static std::shared_ptr<Database> makeDatabase(Station& station) {
+    // The databases made on a server for the test running, dropped after it.
+    std::vector<std::unique_ptr<TestEngine::ServerDatabase>> servers_;
+
+    // A workstation whose settings name a new database: in its program folder, or on the server
+    // when the suite runs on one.
+    std::shared_ptr<Database> makeDatabase(Station& station) {
+        if (TestEngine::onServer()) {
+            servers_.push_back(std::make_unique<TestEngine::ServerDatabase>());
+            if (!Settings::writeDatabaseText(station.ws(), servers_.back()->uri()).isEmpty())
+                qFatal("the database location cannot be written");
+        }
         return Databases::create(*Settings::databaseLocation(station.ws()));
     }
 
@@ -34,19 +44,21 @@ private:
     }
 
 private slots:
+    void cleanup() { servers_.clear(); }
+
     void clearsOnlyTheLocksOfOneTable() {
         Station station;
         auto db = makeDatabase(station);
         addVendors(*db, 3, QStringLiteral("AB"));
         addStock(*db, 2, QStringLiteral("XY"));
-        db->exec(QStringLiteral("UPDATE Supplier SET Lock = '' WHERE SupplierID = 'V2'"));
+        db->exec(QStringLiteral("UPDATE \"Supplier\" SET \"Lock\" = '' WHERE \"SupplierID\" = 'V2'"));
 
         QCOMPARE(clearLocks(*db, Schema::supplier()), 2);
         QCOMPARE(locksOf(*db, QStringLiteral("Supplier")), QStringList(3, QString()));
         QCOMPARE(locksOf(*db, QStringLiteral("Stock")), QStringList(2, QStringLiteral("XY")));
         // Nothing but the lock changes.
         QSqlQuery vendor =
-            db->exec(QStringLiteral("SELECT AddressLine1 FROM Supplier WHERE SupplierID = 'V3'"));
+            db->exec(QStringLiteral("SELECT \"AddressLine1\" FROM \"Supplier\" WHERE \"SupplierID\" = 'V3'"));
         QVERIFY(vendor.next());
         QCOMPARE(vendor.value(0).toString(), QStringLiteral("Vendor number 3"));
     }
@@ -128,7 +140,7 @@ private slots:
 
         QPointer<QWidget> window = openWindow(station);
         QVERIFY(window);
-        db->exec(QStringLiteral("DROP TABLE Stock"));
+        db->exec(QStringLiteral("DROP TABLE \"Stock\""));
         clickClear(window);
 
         QCOMPARE(locksOf(*db, QStringLiteral("Supplier")), QStringList(2, QString()));
@@ -150,7 +162,7 @@ private slots:
 
         QPointer<QWidget> window = openWindow(station);
         QVERIFY(window);
-        db->exec(QStringLiteral("DROP TABLE Supplier"));
+        db->exec(QStringLiteral("DROP TABLE \"Supplier\""));
         clickClear(window);
 
         QCOMPARE(locksOf(*db, QStringLiteral("Stock")), QStringList(2, QStringLiteral("AB")));
@@ -165,13 +177,14 @@ private slots:
 
     // A table is cleared whole or not at all.
     void failedTableKeepsEveryLock() {
+        SKIP_ON_SERVER("the failure half-way is made with an SQLite trigger");
         Station station;
         auto db = makeDatabase(station);
         addStock(*db, 50, QStringLiteral("AB"));
         // A trigger that fails on the 30th record makes the engine stop half-way.
-        db->exec(
-            QStringLiteral("CREATE TRIGGER Stop BEFORE UPDATE OF Lock ON Stock WHEN OLD.StockRef = 'K30' "
-                           "BEGIN SELECT RAISE(ABORT, 'stopped by the test'); END"));
+        db->exec(QStringLiteral(
+            "CREATE TRIGGER Stop BEFORE UPDATE OF \"Lock\" ON \"Stock\" WHEN OLD.\"StockRef\" = 'K30' "
+            "BEGIN SELECT RAISE(ABORT, 'stopped by the test'); END"));
 
         QVERIFY_THROWS_EXCEPTION(StoreError, clearLocks(*db, Schema::stock()));
         QCOMPARE(locksOf(*db, QStringLiteral("Stock")), QStringList(50, QStringLiteral("AB")));

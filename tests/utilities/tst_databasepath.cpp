@@ -47,6 +47,9 @@ private slots:
         QTest::newRow("relative path") << QByteArray("data\\DOZazor.mdb\r\n") << "data\\DOZazor.mdb";
         QTest::newRow("full path") << QByteArray("C:\\Data\\DOZazor.mdb\r\n") << "C:\\Data\\DOZazor.mdb";
         QTest::newRow("blanks kept") << QByteArray(" shop.mdb \r\n") << " shop.mdb ";
+        QTest::newRow("server URI")
+            << QByteArray("postgresql://clerk@stockserver:5433/inventory?sslmode=require\r\n")
+            << "postgresql://clerk@stockserver:5433/inventory?sslmode=require";
     }
     void loadShowsTheStoredText() {
         QFETCH(QByteArray, file);

@@ -1,7 +1,10 @@
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QUrl>
+#include <QUuid>
 #include <QtEndian>
 #include <QtTest>
 
@@ -10,6 +13,8 @@
 #include "store/StoreError.h"
 #include "store/engines/Databases.h"
 #include "store/sqlite/SqliteRepair.h"
+#include "support/TempDatabase.h"
+#include "support/TestEngine.h"
 #include "utilities/RepairWindow.h"
 
 using namespace Qt::StringLiterals;
@@ -79,7 +84,7 @@ QStringList integrityOf(const QString& location) {
 QStringList stockRefs(const QString& location) {
     auto db = Databases::open(DatabaseLocation::file(location));
     QStringList refs;
-    QSqlQuery query = db->exec(QStringLiteral("SELECT StockRef FROM Stock ORDER BY RecordNo"));
+    QSqlQuery query = db->exec(QStringLiteral("SELECT \"StockRef\" FROM \"Stock\" ORDER BY \"RecordNo\""));
     while (query.next())
         refs << query.value(0).toString();
     return refs;
@@ -99,7 +104,8 @@ QStringList rebuiltTables(const RepairResult& result) {
 
 int keyedCount(const QString& location, const QString& ref) {
     auto db = Databases::open(DatabaseLocation::file(location));
-    QSqlQuery found = db->exec(QStringLiteral("SELECT count(*) FROM Stock WHERE StockRef = ?"), {ref});
+    QSqlQuery found =
+        db->exec(QStringLiteral("SELECT count(*) FROM \"Stock\" WHERE \"StockRef\" = ?"), {ref});
     return found.next() ? found.value(0).toInt() : -1;
 }
 
@@ -173,7 +179,7 @@ private slots:
         const RepairResult first = Databases::repair(DatabaseLocation::file(location), repairTime);
         const QByteArray firstBackup = fileBytes(first.backupPath);
         auto db = Databases::open(DatabaseLocation::file(location));
-        db->exec(QStringLiteral("UPDATE Supplier SET Lock = ?"), {QStringLiteral("AB")});
+        db->exec(QStringLiteral("UPDATE \"Supplier\" SET \"Lock\" = ?"), {QStringLiteral("AB")});
         db.reset();
 
         const RepairResult second = Databases::repair(DatabaseLocation::file(location), repairTime);
@@ -198,7 +204,7 @@ private slots:
         QCOMPARE(integrityOf(location), QStringList{QStringLiteral("ok")});
         QCOMPARE(stockRefs(location), refs);
         auto db = Databases::open(DatabaseLocation::file(location));
-        QSqlQuery found = db->exec(QStringLiteral("SELECT count(*) FROM Stock WHERE StockRef = ?"),
+        QSqlQuery found = db->exec(QStringLiteral("SELECT count(*) FROM \"Stock\" WHERE \"StockRef\" = ?"),
                                    {QStringLiteral("k2999")});
         QVERIFY(found.next());
         QCOMPARE(found.value(0).toInt(), 1);
@@ -343,8 +349,9 @@ private slots:
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("said");
         QTest::newRow("no file") << u"DOZazor.mdb"_s << 14 << u"does not exist"_s;
-        QTest::newRow("a database server")
-            << u"postgresql://host/inventory"_s << 1 << u"names a database server"_s;
+        QTest::newRow("a database server that cannot be reached")
+            << u"postgresql://127.0.0.1:1/inventory"_s << 1
+            << u"The database server 127.0.0.1:1/inventory cannot be reached"_s;
 #ifndef Q_OS_WIN
         QTest::newRow("a Windows share") << u"\\\\server\\share\\DOZazor.mdb"_s << 1 << u"Mount the share"_s;
 #endif
@@ -407,6 +414,45 @@ private slots:
         QCOMPARE(lines[3], QStringLiteral("Supplier: 200 records recovered."));
         QCOMPARE(lines[4], QStringLiteral("StockTransactions: 0 records recovered."));
         QCOMPARE(integrityOf(location), QStringList{QStringLiteral("ok")});
+    }
+
+    // On a server: nothing is copied; the server rebuilds and checks the three tables, and each
+    // step it refuses is one message with its own code (SQLSTATE) and text.
+    void windowRepairsOnTheServerWithItsOwnChecks() {
+        NEEDS_SERVER();
+        TempDatabase data;
+        addStock(*data.db(), 20, QString());
+        Station station;
+        QCOMPARE(Settings::writeDatabaseText(station.ws(), data.path()), QString());
+        RepairWindow window(station.ws());
+        window.load();
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cmdActionRepair")), Qt::LeftButton);
+        QCOMPARE(station.prompter().messages(),
+                 QStringList{data.location().shown() + u" End of repair procedure!"_s});
+        QCOMPARE(QDir(station.folder()).entryList(QDir::Files).filter(u"backup"_s), QStringList());
+
+        // A workstation whose role may read the tables but does not own them.
+        const QString role = u"ictest_clerk_"_s + QUuid::createUuid().toString(QUuid::Id128).left(8);
+        QVERIFY(TestEngine::runOnServer(u"CREATE ROLE %1 LOGIN"_s.arg(role)));
+        const auto dropRole = qScopeGuard([&] {
+            data.db()->exec(u"DROP OWNED BY %1"_s.arg(role));
+            TestEngine::runOnServer(u"DROP ROLE %1"_s.arg(role));
+        });
+        data.db()->exec(u"GRANT SELECT, UPDATE ON ALL TABLES IN SCHEMA public TO %1"_s.arg(role));
+        QUrl asRole(data.path());
+        asRole.setUserName(role);
+        Station clerk;
+        QCOMPARE(Settings::writeDatabaseText(clerk.ws(), asRole.toString()), QString());
+        RepairWindow refused(clerk.ws());
+        refused.load();
+        QTest::mouseClick(refused.findChild<QPushButton*>(QStringLiteral("cmdActionRepair")), Qt::LeftButton);
+        const QStringList messages = clerk.prompter().messages();
+        QVERIFY2(messages.size() >= 4, qPrintable(messages.join(u'\n')));
+        QCOMPARE(messages[0], asRole.toString() + u" End of repair procedure!"_s);
+        for (const QString& message : messages.mid(1))
+            QVERIFY2(message.startsWith(u"Repair unsuccessful!\rError number: 42501\r"_s),
+                     qPrintable(message));
+        QVERIFY2(messages[1].contains(u"must be owner of table Stock"_s), qPrintable(messages[1]));
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "store/postgres/PostgresEngine.h"
 #include "store/sqlite/SqliteEngine.h"
 
 namespace Databases {
@@ -20,12 +21,7 @@ QString mountedExample(const QString& share) {
 
 std::shared_ptr<const Engine> engineFor(const DatabaseLocation& location) {
     if (location.isServer())
-        throw StoreError(
-            StoreError::Kind::Engine,
-            QStringLiteral("The database location %1 names a database server. This release of "
-                           "the program keeps its data in a database file and cannot use a server.")
-                .arg(location.shown()),
-            location.shown());
+        return std::make_shared<PostgresEngine>();
 #ifndef Q_OS_WIN
     // Taken as a file name here, it would name a file in the current folder.
     if (DatabaseLocation::isWindowsShareText(location.text()))

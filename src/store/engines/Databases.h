@@ -8,14 +8,14 @@
 #include "store/RepairResult.h"
 
 // The program's databases by location: each call picks the engine that serves the location
-// (today every location is a file of the embedded SQLite engine) and goes on as Database and
+// (a file: the embedded SQLite engine; a server URI: PostgreSQL) and goes on as Database and
 // Engine describe.
 namespace Databases {
 
 std::shared_ptr<const Engine> engineFor(const DatabaseLocation& location);
 
 // Database::open / Database::create with the location's engine. Throw StoreError, also for a
-// location no engine serves here (a server; a Windows network share outside Windows).
+// location no engine serves here (a Windows network share outside Windows).
 std::shared_ptr<Database> open(const DatabaseLocation& location);
 std::shared_ptr<Database> create(const DatabaseLocation& location);
 // True when something is at the location (Engine::exists).

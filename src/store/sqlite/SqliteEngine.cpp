@@ -17,8 +17,7 @@
 #include <sqlite3.h>
 #include <thread>
 
-#include "store/Schema.h"
-#include "store/SqlText.h"
+#include "store/SchemaText.h"
 #include "store/sqlite/KeyCollation.h"
 #include "store/sqlite/SqliteRepair.h"
 
@@ -334,62 +333,20 @@ void SqliteEngine::removeLeftovers(const DatabaseLocation& location) const noexc
 
 namespace {
 
-QString readIndexStatement(const ReadIndex& index) {
-    QStringList columns;
-    for (const ReadIndex::Column& column : index.columns)
-        columns.append(SqlText::quoted(column.name) +
-                       (column.ignoreCase
-                            ? QLatin1String(" COLLATE ") + QLatin1String(SqliteEngine::collationName)
-                            : QString()));
-    QString statement = QLatin1String("CREATE INDEX IF NOT EXISTS ") + SqlText::quoted(index.name) +
-                        QLatin1String(" ON ") + SqlText::quoted(index.table) + QLatin1String(" (") +
-                        columns.join(QLatin1String(", ")) + QLatin1Char(')');
-    if (index.heldOnly)
-        statement += QLatin1String(" WHERE ") + SqlText::quoted(QLatin1String(Schema::lockColumn)) +
-                     QLatin1String(" <> ''");
-    return statement;
+SchemaText::Words schemaWords() {
+    // RecordNo as the rowid: SQLite gives a new record one more than the largest there.
+    return {QStringLiteral("INTEGER PRIMARY KEY"), QStringLiteral("TEXT"), QStringLiteral("REAL"),
+            QLatin1String(SqliteEngine::collationName)};
 }
 
 } // namespace
 
 QStringList SqliteEngine::upgradeStatements(int fromVersion) const {
-    QStringList statements;
-    for (const ReadIndex& index : Schema::readIndexes()) {
-        if (index.since == fromVersion + 1)
-            statements.append(readIndexStatement(index));
-    }
-    return statements;
+    return SchemaText::upgrade(schemaWords(), fromVersion);
 }
 
 QStringList SqliteEngine::schemaStatements() const {
-    QStringList statements;
-    for (const TableInfo* table : Schema::tables()) {
-        QStringList columns{SqlText::quoted(QLatin1String(Schema::recordNoColumn)) +
-                            QLatin1String(" INTEGER PRIMARY KEY")};
-        for (const ColumnInfo& column : table->columns) {
-            QString definition = SqlText::quoted(column.name);
-            definition += column.type == ColumnType::Number ? QLatin1String(" REAL NOT NULL DEFAULT 0")
-                                                            : QLatin1String(" TEXT NOT NULL DEFAULT ''");
-            if (Schema::isKeyColumn(*table, column.name))
-                definition += QLatin1String(" COLLATE ") + QLatin1String(collationName);
-            columns.append(definition);
-        }
-        statements.append(QLatin1String("CREATE TABLE ") + SqlText::quoted(table->name) +
-                          QLatin1String(" (") + columns.join(QLatin1String(", ")) + QLatin1Char(')'));
-    }
-    for (const IndexInfo& index : Schema::indexes()) {
-        statements.append(QLatin1String(index.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") +
-                          SqlText::quoted(index.name) + QLatin1String(" ON ") + SqlText::quoted(index.table) +
-                          QLatin1String(" (") + SqlText::quoted(index.column) + QLatin1Char(')'));
-    }
-    for (const ReadIndex& index : Schema::readIndexes())
-        statements.append(readIndexStatement(index));
-    statements.append(QLatin1String("CREATE TABLE ") + SqlText::quoted(QLatin1String(Schema::metaTable)) +
-                      QLatin1String(" (") + SqlText::quoted(QLatin1String(Schema::metaNameColumn)) +
-                      QLatin1String(" TEXT NOT NULL PRIMARY KEY, ") +
-                      SqlText::quoted(QLatin1String(Schema::metaValueColumn)) +
-                      QLatin1String(" TEXT NOT NULL)"));
-    return statements;
+    return SchemaText::create(schemaWords());
 }
 
 QString SqliteEngine::beginWriteStatement() const {

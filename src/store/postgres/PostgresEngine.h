@@ -1,0 +1,45 @@
+#pragma once
+
+#include "store/Engine.h"
+
+// A database on a PostgreSQL server (through Qt's QPSQL driver), for sites whose workstations
+// outgrow one shared file. The location is a libpq connection URI (PostgresServer).
+//
+// Keys compare without regard to letter case for every letter: key columns and every key order
+// use the collation `collationName`, which the program creates in the database with its tables: a
+// nondeterministic ICU collation at the secondary level (und-u-ks-level2), so "ä100" equals
+// "Ä100" and "k100" equals "K100" in seeks, order and unique indexes, whatever the locale the
+// database was made with. Letters with and without accents stay apart ("a100" is not "ä100"),
+// as in the file. The order is ICU's root order, which for letters is the dictionary order and
+// for punctuation and digits differs from the file's code-unit order; compareKeys gives the same
+// order on the workstation through Qt's ICU collator.
+//
+// A statement that waits on another workstation's transaction (a record being saved) waits at
+// most lockWaitMs, then fails with StoreError::Kind::Busy, as on the file.
+class PostgresEngine : public Engine {
+public:
+    static constexpr auto collationName = "inventory_key";
+    static constexpr int lockWaitMs = 10000;
+    static constexpr int connectSeconds = 10;
+
+    QString driverName() const override;
+    bool exists(const DatabaseLocation& location) const override;
+    void checkLocation(const DatabaseLocation& location) const override;
+    void configure(QSqlDatabase& db, const DatabaseLocation& location) const override;
+    void prepareOpened(QSqlDatabase& db, const DatabaseLocation& location) const override;
+    void prepareShared(QSqlDatabase& db, const DatabaseLocation& location) const override;
+    DatabaseLocation creationTarget(const DatabaseLocation& location) const override;
+    void completeCreation(const DatabaseLocation& target, const DatabaseLocation& location) const override;
+    void abandonCreation(const DatabaseLocation& target) const noexcept override;
+    QStringList schemaStatements() const override;
+    QStringList upgradeStatements(int fromVersion) const override;
+    QString beginReadStatement() const override;
+    bool streamsQueries() const override;
+    QString ignoringCase(const QString& expression) const override;
+    int compareKeys(QStringView left, QStringView right) const override;
+    bool passedPrefix(QStringView key, QStringView prefix) const override;
+    QString insertStatement(const TableInfo& table, const QStringList& columns) const override;
+    qint64 insertedRecordNo(QSqlQuery& query) const override;
+    StoreError translate(const QSqlError& error, const DatabaseLocation& location) const override;
+    RepairResult repair(const DatabaseLocation& location, const QDateTime& now) const override;
+};

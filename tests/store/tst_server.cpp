@@ -1,0 +1,255 @@
+// What is particular to a database on a PostgreSQL server: the connection URI, a server that
+// cannot be reached or goes away, two workstations racing for one record over the server, and
+// keys that ignore letter case for every letter (that last also on the file).
+
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QtTest>
+#include <algorithm>
+
+#include "store/Database.h"
+#include "store/RecordCursor.h"
+#include "store/RecordLocks.h"
+#include "store/engines/Databases.h"
+#include "support/TempDatabase.h"
+#include "support/TestEngine.h"
+
+Q_DECLARE_METATYPE(StoreError::Kind)
+
+namespace {
+
+// The message Databases::open gives for `uri`; empty when it opens.
+QString openFailure(const QString& uri, StoreError::Kind* kind = nullptr) {
+    try {
+        Databases::open(DatabaseLocation::server(uri));
+    } catch (const StoreError& e) {
+        if (kind != nullptr)
+            *kind = e.kind();
+        return e.message();
+    }
+    return {};
+}
+
+void addStock(Database& db, const QStringList& refs) {
+    db.transaction([&] {
+        for (const QString& ref : refs)
+            db.exec(QStringLiteral("INSERT INTO \"Stock\" (\"StockRef\") VALUES (?)"), {ref});
+    });
+}
+
+} // namespace
+
+class TestServer : public QObject {
+    Q_OBJECT
+private slots:
+    void uriFormsNameTheServer_data();
+    void uriFormsNameTheServer();
+    void uriWithPasswordIsRefusedWithoutShowingIt_data();
+    void uriWithPasswordIsRefusedWithoutShowingIt();
+    void unreachableServerIsOneClearError();
+    void serverGoneDuringLookupIsOneClearError();
+    void twoWorkstationsRaceForOneRecord();
+    void lockWaitEndsInBusy();
+    void keysIgnoreCaseOfEveryLetter();
+    void keyOrderIsTheSameOnServerAndWorkstation();
+};
+
+void TestServer::uriFormsNameTheServer_data() {
+    QTest::addColumn<QString>("uri");
+    QTest::addColumn<QString>("named");
+
+    // Nothing listens on port 1: the name is in the message that says so.
+    QTest::newRow("postgresql://, all parts") << "postgresql://someone@127.0.0.1:1/stock"
+                                              << "127.0.0.1:1/stock";
+    QTest::newRow("postgres://, parameters")
+        << "postgres://127.0.0.1:1/inventory?sslmode=disable&connect_timeout=2"
+        << "127.0.0.1:1/inventory";
+    QTest::newRow("host as a parameter") << "postgresql:///shop?host=127.0.0.1&port=1"
+                                         << "127.0.0.1:1/shop";
+}
+
+void TestServer::uriFormsNameTheServer() {
+    QFETCH(QString, uri);
+    QFETCH(QString, named);
+    QVERIFY(DatabaseLocation::resolve(QStringLiteral("/programs/ic"), uri).isServer());
+    StoreError::Kind kind = StoreError::Kind::Busy;
+    const QString message = openFailure(uri, &kind);
+    QCOMPARE(kind, StoreError::Kind::Engine);
+    QVERIFY2(message.contains(QStringLiteral("The database server ") + named +
+                              QStringLiteral(" cannot be reached")),
+             qPrintable(message));
+}
+
+void TestServer::uriWithPasswordIsRefusedWithoutShowingIt_data() {
+    QTest::addColumn<QString>("uri");
+    QTest::newRow("user:password@") << "postgresql://clerk:s3cr3t@127.0.0.1:1/stock";
+    QTest::newRow("password= parameter")
+        << "postgres://clerk@127.0.0.1:1/stock?sslmode=prefer&password=s3cr3t";
+    QTest::newRow("percent-encoded parameter name") << "postgresql://127.0.0.1:1/stock?pass%77ord=s3cr3t";
+    QTest::newRow("password of the SSL key")
+        << "postgresql://127.0.0.1:1/stock?sslmode=require&sslpassword=s3cr3t";
+}
+
+void TestServer::uriWithPasswordIsRefusedWithoutShowingIt() {
+    QFETCH(QString, uri);
+    const DatabaseLocation location = DatabaseLocation::server(uri);
+    QVERIFY(!location.shown().contains(QLatin1String("s3cr3t")));
+    // Refused before any connection is tried: no creation is offered either.
+    QVERIFY(Databases::exists(location));
+    for (const auto& attempt : {std::function<void()>([&] { Databases::open(location); }),
+                                std::function<void()>([&] { Databases::create(location); })}) {
+        try {
+            attempt();
+            QFAIL("a location with a password was used");
+        } catch (const StoreError& e) {
+            QVERIFY2(e.message().contains(QLatin1String("carries a password")), qPrintable(e.message()));
+            QVERIFY(!e.message().contains(QLatin1String("s3cr3t")));
+            QVERIFY(!e.where().contains(QLatin1String("s3cr3t")));
+        }
+    }
+    const RepairResult repaired = Databases::repair(location);
+    QCOMPARE(repaired.problems.size(), 1);
+    QVERIFY(!repaired.problems.first().description.contains(QLatin1String("s3cr3t")));
+}
+
+void TestServer::unreachableServerIsOneClearError() {
+    const DatabaseLocation location =
+        DatabaseLocation::server(QStringLiteral("postgresql://clerk@127.0.0.1:1/stock"));
+    // Not offered for creation: opening says what is wrong.
+    QVERIFY(Databases::exists(location));
+    const QString message = openFailure(location.text());
+    QVERIFY2(message.startsWith(QLatin1String("The database server 127.0.0.1:1/stock cannot be reached.")),
+             qPrintable(message));
+}
+
+void TestServer::serverGoneDuringLookupIsOneClearError() {
+    NEEDS_SERVER();
+    TempDatabase data;
+    addStock(*data.db(), {QStringLiteral("K100")});
+    const std::shared_ptr<Database> workstation = data.openAnother();
+    RecordCursor cursor(workstation, Schema::stock());
+    cursor.setIndex(QStringLiteral("StockRef"));
+    QSqlQuery pid = workstation->exec(QStringLiteral("SELECT pg_backend_pid()"));
+    QVERIFY(pid.next());
+    QVERIFY(TestEngine::runOnServer(
+        QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid.value(0).toLongLong())));
+    try {
+        cursor.seek(QStringLiteral("K100"));
+        QFAIL("a lookup went on after the server had gone");
+    } catch (const StoreError& e) {
+        QCOMPARE(e.kind(), StoreError::Kind::Engine);
+        QVERIFY2(
+            e.message().startsWith(QStringLiteral("The database server 127.0.0.1:%1/%2 cannot be reached")
+                                       .arg(QUrl(TestEngine::serverBase()).port(5432))
+                                       .arg(data.location().text().section(u'/', -1))),
+            qPrintable(e.message()));
+    }
+    // The next try says the same; nothing crashes.
+    QVERIFY_THROWS_EXCEPTION(StoreError, cursor.seek(QStringLiteral("K100")));
+}
+
+void TestServer::twoWorkstationsRaceForOneRecord() {
+    NEEDS_SERVER();
+    TempDatabase data;
+    addStock(*data.db(), {QStringLiteral("K100")});
+    const std::shared_ptr<Database> one = data.openAnother();
+    const std::shared_ptr<Database> two = data.openAnother();
+    RecordLocks first(one, QStringLiteral("StockRef"), QStringLiteral("AA"));
+    RecordLocks second(two, QStringLiteral("StockRef"), QStringLiteral("BB"));
+    // Each asks with the other's letter case: one key all the same.
+    QCOMPARE(first.take(QStringLiteral("k100")).outcome, RecordLocks::Outcome::Taken);
+    const RecordLocks::Result refused = second.take(QStringLiteral("K100"));
+    QCOMPARE(refused.outcome, RecordLocks::Outcome::Held);
+    QCOMPARE(refused.holder, QStringLiteral("AA"));
+    first.release();
+    QCOMPARE(second.take(QStringLiteral("K100")).outcome, RecordLocks::Outcome::Taken);
+    QCOMPARE(data.heldLocks("Stock", "StockRef"), QStringList{QStringLiteral("K100=BB")});
+    // Both add the same new key: one adds it, the other finds it held.
+    QCOMPARE(first.create(QStringLiteral("Z1")).outcome, RecordLocks::Outcome::Created);
+    QCOMPARE(second.create(QStringLiteral("z1")).outcome, RecordLocks::Outcome::Held);
+}
+
+void TestServer::lockWaitEndsInBusy() {
+    NEEDS_SERVER();
+    TempDatabase data;
+    addStock(*data.db(), {QStringLiteral("K100")});
+    const std::shared_ptr<Database> saving = data.openAnother();
+    RecordLocks other(data.openAnother(), QStringLiteral("StockRef"), QStringLiteral("BB"));
+    // A workstation in the middle of saving the record holds its row.
+    saving->exec(QStringLiteral("BEGIN"));
+    saving->exec(QStringLiteral("UPDATE \"Stock\" SET \"Description\" = ? WHERE \"StockRef\" = ?"),
+                 {QStringLiteral("saving"), QStringLiteral("K100")});
+    QElapsedTimer waited;
+    waited.start();
+    try {
+        other.take(QStringLiteral("K100"));
+        QFAIL("a take went through a record being saved");
+    } catch (const StoreError& e) {
+        QCOMPARE(e.kind(), StoreError::Kind::Busy);
+        QVERIFY2(e.message().contains(QLatin1String("is in use")), qPrintable(e.message()));
+    }
+    QVERIFY(waited.elapsed() < 20000);
+    saving->exec(QStringLiteral("ROLLBACK"));
+    QCOMPARE(other.take(QStringLiteral("K100")).outcome, RecordLocks::Outcome::Taken);
+}
+
+void TestServer::keysIgnoreCaseOfEveryLetter() {
+    TempDatabase data;
+    Database& db = *data.db();
+    addStock(db, {QStringLiteral("Ä100"), QStringLiteral("k100"), QStringLiteral("ÉCLAIR"),
+                  QStringLiteral("Straße"), QStringLiteral("a100")});
+    // Found whatever the letter case asked with.
+    const auto found = [&db](const QString& key) {
+        return column(
+            db.exec(QStringLiteral("SELECT \"StockRef\" FROM \"Stock\" WHERE \"StockRef\" = ?"), {key}));
+    };
+    QCOMPARE(found(QStringLiteral("ä100")), QStringList{QStringLiteral("Ä100")});
+    QCOMPARE(found(QStringLiteral("K100")), QStringList{QStringLiteral("k100")});
+    QCOMPARE(found(QStringLiteral("éclair")), QStringList{QStringLiteral("ÉCLAIR")});
+    QCOMPARE(found(QStringLiteral("STRASSE")), QStringList{}); // ß folds to itself, not to "ss"
+    // Accents are kept apart.
+    QCOMPARE(found(QStringLiteral("A100")), QStringList{QStringLiteral("a100")});
+    // The unique index refuses a key that differs only in letter case.
+    for (const QString& twin : {QStringLiteral("K100"), QStringLiteral("ä100"), QStringLiteral("éclair")}) {
+        try {
+            addStock(db, {twin});
+            QFAIL(qPrintable(twin + QStringLiteral(" was added beside its twin")));
+        } catch (const StoreError& e) {
+            QCOMPARE(e.kind(), StoreError::Kind::Duplicate);
+        }
+    }
+}
+
+void TestServer::keyOrderIsTheSameOnServerAndWorkstation() {
+    TempDatabase data;
+    Database& db = *data.db();
+    const QStringList keys{QStringLiteral("b2"),    QStringLiteral("B1"),  QStringLiteral("ä1"),
+                           QStringLiteral("A2"),    QStringLiteral("a10"), QStringLiteral("Z"),
+                           QStringLiteral("é"),     QStringLiteral("E"),   QStringLiteral("ö-1"),
+                           QStringLiteral("O_2"),   QStringLiteral("10"),  QStringLiteral("9"),
+                           QStringLiteral("Ωmega"), QStringLiteral("ωa"),  QStringLiteral("Ж1"),
+                           QStringLiteral("ab"),    QStringLiteral("äa"),  QStringLiteral("ac")};
+    addStock(db, keys);
+    const QStringList byServer =
+        column(db.exec(QStringLiteral("SELECT \"StockRef\" FROM \"Stock\" ORDER BY \"StockRef\"")));
+    QStringList byWorkstation = keys;
+    std::sort(byWorkstation.begin(), byWorkstation.end(),
+              [&db](const QString& a, const QString& b) { return db.engine().compareKeys(a, b) < 0; });
+    QCOMPARE(byServer, byWorkstation);
+    // A search by a prefix reads on, from the prefix, over every key before the last that starts
+    // with it (keys that differ from it only in accents come among them).
+    for (qsizetype at = 0; at < byServer.size(); ++at) {
+        const QString& prefix = byServer.at(at);
+        qsizetype last = at;
+        for (qsizetype i = at; i < byServer.size(); ++i) {
+            if (byServer.at(i).startsWith(prefix, Qt::CaseInsensitive))
+                last = i;
+        }
+        for (qsizetype i = at; i <= last; ++i)
+            QVERIFY2(!db.engine().passedPrefix(byServer.at(i), prefix),
+                     qPrintable(prefix + QStringLiteral(" stops at ") + byServer.at(i)));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestServer)
+#include "tst_server.moc"
