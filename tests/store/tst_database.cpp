@@ -56,13 +56,6 @@ void runRaw(const QString& path, const char* sql) {
     QVERIFY2(result == SQLITE_OK, qPrintable(text));
 }
 
-QStringList column(QSqlQuery query) {
-    QStringList values;
-    while (query.next())
-        values.append(query.value(0).toString());
-    return values;
-}
-
 } // namespace
 
 class TestDatabase : public QObject {
