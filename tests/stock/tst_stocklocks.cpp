@@ -6,6 +6,7 @@
 #include "shell/Settings.h"
 #include "store/LockClearing.h"
 #include "store/sqlite/SqliteEngine.h"
+#include "support/TestEngine.h"
 
 class StockLocksTest : public QObject {
     Q_OBJECT
@@ -357,6 +358,7 @@ void StockLocksTest::editsOfAnItemTakenElsewhereAfterClearingAreNotSaved() {
 // While another connection holds the file's write lock, Close cannot release the item: the
 // window says so and stays open with its item, its lock and its menu entries; Close later works.
 void StockLocksTest::closeThatCannotReleaseKeepsTheWindowOpen() {
+    SKIP_ON_SERVER("the file's write lock and busy limit keep the release from being written");
     SharedStock shared;
     shared.addStock(QStringLiteral("K100"));
     Station a(shared.path(), QStringLiteral("AA"));

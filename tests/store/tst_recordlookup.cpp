@@ -175,8 +175,9 @@ private slots:
             s.addStock(QStringLiteral("k1"), QStringLiteral("BB"));
 
         const auto deleted = restore ? RecordLookup::Deleted::Restore : RecordLookup::Deleted::Leave;
-        if (addedAgain) {
-            // B's new record took the old one's number: A's edits must not land in it.
+        if (addedAgain && !TestEngine::onServer()) {
+            // The file gave B's new record the old one's number (a server never gives a number
+            // twice): A's edits must not land in it.
             QVERIFY_THROWS_EXCEPTION(SaveRefused, a.reopen(QStringLiteral("K1"), deleted));
             QCOMPARE(s.column(QStringLiteral("K1"), "Description"), QString());
         }
@@ -189,6 +190,7 @@ private slots:
             // B's record is not added a second time, nor taken from B.
             QCOMPARE(result.holder, QStringLiteral("BB"));
             QCOMPARE(s.locks(), QStringList{QStringLiteral("k1=BB")});
+            QCOMPARE(s.column(QStringLiteral("K1"), "Description"), QString());
         } else {
             // Back with every value the window showed, the typed one included, and held.
             QCOMPARE(a.keyOnView(), QStringLiteral("K1"));
@@ -241,7 +243,7 @@ private slots:
         TwoStations s;
         s.addStock(QStringLiteral("K1"));
         s.addStock(QStringLiteral("K2"));
-        s.data.db()->exec(QStringLiteral("UPDATE Stock SET StockQuantity = 5"));
+        s.data.db()->exec(QStringLiteral("UPDATE \"Stock\" SET \"StockQuantity\" = 5"));
         RecordLookup a = s.lookup(s.a, "AA");
         RecordLookup b = s.lookup(s.b, "BB");
         QCOMPARE(a.open(QStringLiteral("K1")).outcome, Outcome::Taken);
@@ -288,6 +290,7 @@ private slots:
     // Another connection holds the file's write lock while A closes: the release fails after
     // its tries, and A still holds K1 (the window stays open), until the file comes free.
     void closeThatCannotReleaseKeepsTheRecordHeld() {
+        SKIP_ON_SERVER("the file's write lock and busy limit keep the release from being written");
         TwoStations s;
         s.addStock(QStringLiteral("K1"));
         RecordLookup a = s.lookup(s.a, "AA");
