@@ -62,14 +62,17 @@ public:
 
     // Copies the file inside a write transaction of this connection: no other workstation can
     // write to the file until the copy is complete, so the copy is a consistent database.
+    // The backup's name is chosen under that lock too: a repair started elsewhere in the same
+    // second waits for it, then finds this name taken.
     bool backUp(const QDateTime& now) {
-        const QString target = freeBackupName(now);
+        QString target;
         QString failure;
         try {
             db_->transaction([&] {
                 QSqlQuery lock = db_->exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
                 while (lock.next()) {
                 }
+                target = freeBackupName(now);
                 QFile source(location_.text());
                 if (!source.copy(target))
                     failure = source.errorString();
