@@ -198,8 +198,9 @@ void benchStock(BenchContext& ctx) {
     ctx.add(addFindFigure(ctx, station, ctx.counts.items, QStringLiteral("stock_add_find_100k")));
 
     if (ctx.server) {
-        ctx.notes.append(QStringLiteral("stock_*_1m: not measured on a server (making a million items there "
-                                        "takes longer than a run)"));
+        ctx.notes.append(
+            QStringLiteral("stock_*_1m: not measured on a server, to keep the run short (a million "
+                           "records take about a minute to make there)"));
         return;
     }
 

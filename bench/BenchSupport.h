@@ -113,7 +113,8 @@ struct BenchContext {
     QHash<QString, QString> madeByName; // sampleDatabase's databases
 
     void add(const Figure& figure) { figures.append(figure); }
-    // A database in the folder filled with `counts` (made once, then reused by name).
+    // A database in the folder (on the server, when there is one) filled with `counts`, made once,
+    // then reused by name.
     QString sampleDatabase(const QString& name, const SampleData::Counts& counts);
     // A copy of `source` of its own, named after `name`, for an area that changes the data.
     // Throws when it cannot be made.

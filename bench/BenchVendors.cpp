@@ -25,8 +25,9 @@ void benchVendors(BenchContext& ctx) {
     ctx.add(openFigure(ctx, QStringLiteral("vendor_window_open_10k"), 10000));
     ctx.add(openFigure(ctx, QStringLiteral("vendor_window_open_100k"), 100000));
     if (ctx.server)
-        ctx.notes.append(QStringLiteral("vendor_window_open_1m: not measured on a server (making a million "
-                                        "vendors there takes longer than a run)"));
+        ctx.notes.append(QStringLiteral(
+            "vendor_window_open_1m: not measured on a server, to keep the run short (a million "
+            "records take about a minute to make there)"));
     else
         ctx.add(openFigure(ctx, QStringLiteral("vendor_window_open_1m"), 1000000));
 }

@@ -95,11 +95,16 @@ int main(int argc, char** argv) {
     ctx.counts = {countOption(parser, items, 100000), countOption(parser, vendors, 10000),
                   countOption(parser, lines, 50000)};
     std::unique_ptr<BenchServer> onServer;
-    try {
-        if (parser.isSet(server)) {
+    if (parser.isSet(server)) {
+        try {
             onServer = std::make_unique<BenchServer>(parser.value(server));
             ctx.server = onServer.get();
+        } catch (const std::exception& e) {
+            out << "The server cannot be used: " << failure(e) << '\n';
+            return 0;
         }
+    }
+    try {
         QElapsedTimer timer;
         timer.start();
         ctx.database = ctx.server ? ctx.server->make(QStringLiteral("sample"))
