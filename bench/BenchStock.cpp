@@ -27,17 +27,9 @@ constexpr int finds = 300;
 constexpr int pairs = 100;
 constexpr int refreshRuns = 7;
 constexpr double findGoalMs = 2;
+constexpr double serverFindGoalMs = 5;
 constexpr double addNewGoalRatio = 2;
 constexpr double refreshGoalMs = 150;
-
-// A copy of its own: the lookups write locks and add items, the other areas keep the data.
-QString copyOf(BenchContext& ctx, const QString& source, const QString& name) {
-    const QString copy = QDir(ctx.folder).filePath(name + QStringLiteral(".db"));
-    QFile::remove(copy);
-    if (!QFile::copy(source, copy))
-        throw std::runtime_error("the sample database could not be copied");
-    return copy;
-}
 
 struct StockWindow {
     std::unique_ptr<RecordWindow> window;
@@ -64,7 +56,9 @@ Figure addFindFigure(BenchContext& ctx, BenchStation& station, int items, const 
     StockWindow w(station);
     Figure figure;
     figure.name = name;
-    figure.goal = QStringLiteral("< 2 ms median");
+    // A lookup on a server goes there and back: 5 ms on a local one.
+    const double goalMs = ctx.server ? serverFindGoalMs : findGoalMs;
+    figure.goal = QStringLiteral("< %1 ms median").arg(goalMs);
     if (!w.window) {
         ctx.notes.append(name + QStringLiteral(": the window did not open"));
         return figure;
@@ -88,7 +82,7 @@ Figure addFindFigure(BenchContext& ctx, BenchStation& station, int items, const 
                              .arg(station.prompter.messages().join(QLatin1String("; "))));
     figure.ours = summarize(samples);
     figure.showP99 = true;
-    figure.met = wrong == 0 && figure.ours.medianMs < findGoalMs;
+    figure.met = wrong == 0 && figure.ours.medianMs < goalMs;
     return figure;
 }
 
@@ -169,16 +163,16 @@ Figure refreshFigure(BenchContext& ctx, BenchStation& station, const QString& da
             return sample;
         },
         [&] {
-            return shellRun(
-                database,
-                QStringLiteral("SELECT StockRef, Description FROM Stock ORDER BY StockRef COLLATE NOCASE;"));
+            return yardstickRun(
+                database, QStringLiteral("SELECT \"StockRef\", \"Description\" FROM \"Stock\" ORDER BY %1;")
+                              .arg(byKey(database, QStringLiteral("\"StockRef\""))));
         });
     w.window->close();
     if (wrong)
         ctx.notes.append(
             QStringLiteral("stock_refresh_1m: the window did not keep its item or list every item"));
     figure.setPaired(paired);
-    figure.yardstickName = QStringLiteral("sqlite3 shell");
+    figure.yardstickName = yardstickName(database);
     figure.addedMb = addedMb;
     figure.met = !wrong && figure.ours.medianMs < refreshGoalMs;
     return figure;
@@ -192,23 +186,31 @@ void benchStock(BenchContext& ctx) {
                               QStringLiteral("BS"));
     ctx.add(windowOpenFigure(ctx, QStringLiteral("stock_window_open_10k"),
                              {&smallStation, &openStockWindow, false, "lstStock", 10000}, small,
-                             stockListsSql(), openRuns));
+                             stockListsSql(small), openRuns));
 
-    const QString database = copyOf(ctx, ctx.database, QStringLiteral("stock_window"));
+    // A copy of its own: the lookups write locks and add items, the other areas keep the data.
+    const QString database = ctx.copyDatabase(ctx.database, QStringLiteral("stock_window"));
     BenchStation station(QDir(ctx.folder).filePath(QStringLiteral("stock_station")), database,
                          QStringLiteral("BS"));
     ctx.add(windowOpenFigure(ctx, QStringLiteral("stock_window_open_100k"),
                              {&station, &openStockWindow, false, "lstStock", ctx.counts.items}, database,
-                             stockListsSql(), openRuns));
+                             stockListsSql(database), openRuns));
     ctx.add(addFindFigure(ctx, station, ctx.counts.items, QStringLiteral("stock_add_find_100k")));
 
+    if (ctx.server) {
+        ctx.notes.append(
+            QStringLiteral("stock_*_1m: not measured on a server, to keep the run short (a million "
+                           "records take about a minute to make there)"));
+        return;
+    }
+
     constexpr int million = 1000000;
-    const QString big = copyOf(ctx, ctx.sampleDatabase(QStringLiteral("stock_1m"), {million, 10000, 0}),
-                               QStringLiteral("stock_1m_window"));
+    const QString big = ctx.copyDatabase(ctx.sampleDatabase(QStringLiteral("stock_1m"), {million, 10000, 0}),
+                                         QStringLiteral("stock_1m_window"));
     BenchStation bigStation(QDir(ctx.folder).filePath(QStringLiteral("stock_station_1m")), big,
                             QStringLiteral("BM"));
     const WindowUnderTest bigWindow{&bigStation, &openStockWindow, false, "lstStock", million};
-    ctx.add(windowOpenFigure(ctx, QStringLiteral("stock_window_open_1m"), bigWindow, big, stockListsSql(),
+    ctx.add(windowOpenFigure(ctx, QStringLiteral("stock_window_open_1m"), bigWindow, big, stockListsSql(big),
                              openRuns));
     ctx.add(windowCloseFigure(ctx, QStringLiteral("stock_window_close_1m"), bigWindow, closeRuns));
     ctx.add(refreshFigure(ctx, bigStation, big, million));

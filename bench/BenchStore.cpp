@@ -34,14 +34,18 @@ Figure walkFigure(BenchContext& ctx, const std::shared_ptr<Database>& db) {
                 }
             });
         },
-        [&] { return shellRun(ctx.database, QStringLiteral("SELECT * FROM Stock")); }));
-    figure.yardstickName = QStringLiteral("sqlite3 shell");
+        [&] { return yardstickRun(ctx.database, QStringLiteral("SELECT * FROM \"Stock\"")); }));
+    figure.yardstickName = yardstickName(ctx.database);
     if (walked != ctx.counts.items)
         ctx.notes.append(
             QStringLiteral("cursor_walk_100k walked %1 records, not %2").arg(walked).arg(ctx.counts.items));
-    figure.goal = QStringLiteral("<= 2x shell");
+    // A server sends every record over a connection: its goal is that of the windows.
+    const double goalRatio = ctx.server ? 3.0 : 2.0;
+    figure.goal = QStringLiteral("<= %1x %2")
+                      .arg(goalRatio)
+                      .arg(ctx.server ? QStringLiteral("psql") : QStringLiteral("shell"));
     if (figure.ratios)
-        figure.met = figure.ratios->median <= 2.0;
+        figure.met = figure.ratios->median <= goalRatio;
     if (characters == 0)
         ctx.notes.append(QStringLiteral("cursor_walk_100k read no text"));
     return figure;
@@ -74,15 +78,17 @@ Figure seekFigure(BenchContext& ctx, const std::shared_ptr<Database>& db) {
     figure.name = QStringLiteral("seek_100k");
     figure.ours = summarize(samples);
     figure.showP99 = true;
-    figure.goal = QStringLiteral("< 1 ms median");
-    figure.met = figure.ours.medianMs < 1.0;
+    // A lookup on a server goes there and back: 5 ms on a local one.
+    const double goalMs = ctx.server ? 5.0 : 1.0;
+    figure.goal = QStringLiteral("< %1 ms median").arg(goalMs);
+    figure.met = figure.ours.medianMs < goalMs;
     return figure;
 }
 
 } // namespace
 
 void benchStore(BenchContext& ctx) {
-    const auto db = Databases::open(DatabaseLocation::file(ctx.database));
+    const auto db = Databases::open(benchLocation(ctx.database));
     ctx.add(walkFigure(ctx, db));
     ctx.add(seekFigure(ctx, db));
 }

@@ -11,7 +11,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "BenchServer.h"
 #include "store/Database.h"
+#include "store/Engine.h"
 #include "store/engines/Databases.h"
 
 namespace {
@@ -44,6 +46,24 @@ double childrenCpuMs() {
     getrusage(RUSAGE_CHILDREN, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// One run of `program` with `arguments`, its output thrown away, timed as shellRun says.
+std::optional<Sample> processRun(const QString& program, const QStringList& arguments) {
+    if (program.isEmpty())
+        return std::nullopt;
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    const double cpu = childrenCpuMs();
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, arguments);
+    const bool finished = process.waitForFinished(-1);
+    const Sample sample{double(timer.nsecsElapsed()) / 1e6, childrenCpuMs() - cpu};
+    if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 ||
+        !process.readAllStandardError().isEmpty())
+        return std::nullopt;
+    return sample;
 }
 
 QString orDash(bool has, const QString& text) {
@@ -119,21 +139,35 @@ std::optional<Sample> shellRun(const QString& database, const QString& sql) {
 
 std::optional<Sample> shellRun(const QString& database, const QStringList& commands,
                                const QStringList& options) {
-    const QString shell = sqliteShell();
-    if (shell.isEmpty())
-        return std::nullopt;
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    const double cpu = childrenCpuMs();
-    QElapsedTimer timer;
-    timer.start();
-    process.start(shell, QStringList{QStringLiteral("-batch")} + options + QStringList{database} + commands);
-    const bool finished = process.waitForFinished(-1);
-    const Sample sample{double(timer.nsecsElapsed()) / 1e6, childrenCpuMs() - cpu};
-    if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 ||
-        !process.readAllStandardError().isEmpty())
-        return std::nullopt;
-    return sample;
+    return processRun(sqliteShell(),
+                      QStringList{QStringLiteral("-batch")} + options + QStringList{database} + commands);
+}
+
+std::optional<Sample> psqlRun(const QString& uri, const QString& sql) {
+    return processRun(QStandardPaths::findExecutable(QStringLiteral("psql")),
+                      {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
+                       QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-o"), QProcess::nullDevice(), uri,
+                       QStringLiteral("-c"), sql});
+}
+
+DatabaseLocation benchLocation(const QString& database) {
+    return DatabaseLocation::isServerText(database) ? DatabaseLocation::server(database)
+                                                    : DatabaseLocation::file(database);
+}
+
+QString yardstickName(const QString& database) {
+    return DatabaseLocation::isServerText(database) ? QStringLiteral("psql")
+                                                    : QStringLiteral("sqlite3 shell");
+}
+
+std::optional<Sample> yardstickRun(const QString& database, const QString& sql) {
+    return DatabaseLocation::isServerText(database) ? psqlRun(database, sql) : shellRun(database, sql);
+}
+
+QString byKey(const QString& database, const QString& column) {
+    if (!DatabaseLocation::isServerText(database))
+        return column + QStringLiteral(" COLLATE NOCASE");
+    return Databases::engineFor(benchLocation(database))->ignoringCase(column);
 }
 
 Paired measurePaired(int runs, const std::function<Sample()>& ours,
@@ -174,19 +208,31 @@ void Figure::setPaired(const Paired& paired) {
 }
 
 QString BenchContext::sampleDatabase(const QString& name, const SampleData::Counts& sample) {
-    const QString path = QDir(folder).filePath(name + QStringLiteral(".db"));
-    if (!QFile::exists(path)) {
-        QElapsedTimer timer;
-        timer.start();
-        SampleData::fill(*Databases::create(DatabaseLocation::file(path)), sample);
-        notes.append(QStringLiteral("%1: %2 items, %3 vendors, %4 lines, made in %5 s")
-                         .arg(name)
-                         .arg(sample.items)
-                         .arg(sample.vendors)
-                         .arg(sample.lines)
-                         .arg(double(timer.elapsed()) / 1000, 0, 'f', 1));
-    }
-    return path;
+    if (const auto found = madeByName.constFind(name); found != madeByName.cend())
+        return *found;
+    QElapsedTimer timer;
+    timer.start();
+    const QString database =
+        server ? server->make(name) : QDir(folder).filePath(name + QStringLiteral(".db"));
+    SampleData::fill(*Databases::create(benchLocation(database)), sample);
+    madeByName.insert(name, database);
+    notes.append(QStringLiteral("%1: %2 items, %3 vendors, %4 lines, made in %5 s")
+                     .arg(name)
+                     .arg(sample.items)
+                     .arg(sample.vendors)
+                     .arg(sample.lines)
+                     .arg(double(timer.elapsed()) / 1000, 0, 'f', 1));
+    return database;
+}
+
+QString BenchContext::copyDatabase(const QString& source, const QString& name) {
+    if (server)
+        return server->copy(source, name);
+    const QString copy = QDir(folder).filePath(name + QStringLiteral(".db"));
+    QFile::remove(copy);
+    if (!QFile::copy(source, copy))
+        throw std::runtime_error("the sample database could not be copied");
+    return copy;
 }
 
 void printTable(const QList<Figure>& figures, QTextStream& out) {

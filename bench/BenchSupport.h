@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -9,6 +10,9 @@
 #include <utility>
 
 #include "SampleData.h"
+#include "store/DatabaseLocation.h"
+
+class BenchServer;
 
 // What every benchmark area uses: timing (wall and CPU time), the yardsticks a figure is
 // compared with, run by turns with the program, and the figures the run prints.
@@ -49,6 +53,20 @@ std::optional<Sample> shellRun(const QString& database, const QString& sql);
 std::optional<Sample> shellRun(const QString& database, const QStringList& commands,
                                const QStringList& options);
 
+// psql (-X, output thrown away, stopped at the first error) executing `sql` on the server database
+// `uri`, timed as shellRun; nullopt when there is no psql or it failed.
+std::optional<Sample> psqlRun(const QString& uri, const QString& sql);
+
+// A database of the benchmarks is a file path or, on a server, a URI (BenchContext::database).
+DatabaseLocation benchLocation(const QString& database);
+// The yardstick that reads and writes `database` beside the program: the sqlite3 shell on a file,
+// psql on a server; its name in the table; one run of it executing `sql`.
+QString yardstickName(const QString& database);
+std::optional<Sample> yardstickRun(const QString& database, const QString& sql);
+// `column` in the yardstick's SQL ordered as the program orders keys: case ignored (NOCASE in the
+// shell, which has not the program's collation; the program's collation on a server).
+QString byKey(const QString& database, const QString& column);
+
 // The ratios ours / yardstick of the pairs of a paired measurement.
 struct Ratios {
     double median = 0;
@@ -86,15 +104,21 @@ struct Figure {
 
 // What the areas share: the sample database (made once, removed at the end) and the figures.
 struct BenchContext {
-    QString folder;   // a temporary folder the areas may use
-    QString database; // the sample database, made by SampleData with `counts`
+    QString folder;                // a temporary folder the areas may use
+    QString database;              // the sample database, made by SampleData with `counts`: a path, or a URI
+    BenchServer* server = nullptr; // where the databases are made when the run is on a server
     SampleData::Counts counts;
     QList<Figure> figures;
-    QStringList notes; // remarks printed under the table (not with --tsv)
+    QStringList notes;                  // remarks printed under the table (not with --tsv)
+    QHash<QString, QString> madeByName; // sampleDatabase's databases
 
     void add(const Figure& figure) { figures.append(figure); }
-    // A database in the folder filled with `counts` (made once, then reused by name).
+    // A database in the folder (on the server, when there is one) filled with `counts`, made once,
+    // then reused by name.
     QString sampleDatabase(const QString& name, const SampleData::Counts& counts);
+    // A copy of `source` of its own, named after `name`, for an area that changes the data.
+    // Throws when it cannot be made.
+    QString copyDatabase(const QString& source, const QString& name);
 };
 
 // A readable table, or one line per figure, separated by tabs: name, our median ms, the

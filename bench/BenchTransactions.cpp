@@ -286,7 +286,7 @@ void benchTransactions(BenchContext& ctx) {
                          QStringLiteral("BT"));
     ctx.add(windowOpenFigure(ctx, QStringLiteral("transactions_window_open_100k"),
                              {&station, &openTransactionsWindow, false, "lstStock", ctx.counts.items},
-                             big->database, stockListsSql(), openRuns));
+                             big->database, stockListsSql(big->database), openRuns));
     std::unique_ptr<RecordWindow> window = station.open(&openTransactionsWindow);
     if (!window) {
         ctx.notes.append(QStringLiteral("transactions: the window did not open"));

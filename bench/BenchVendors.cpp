@@ -16,7 +16,7 @@ Figure openFigure(BenchContext& ctx, const QString& name, int vendors) {
     const QString database = ctx.sampleDatabase(name, {0, vendors, 0});
     BenchStation station(QDir(ctx.folder).filePath(name), database, QStringLiteral("BN"));
     return windowOpenFigure(ctx, name, {&station, &openVendorsWindow, true, "lstVendors", vendors}, database,
-                            vendorListSql(), openRuns);
+                            vendorListSql(database), openRuns);
 }
 
 } // namespace
@@ -24,5 +24,10 @@ Figure openFigure(BenchContext& ctx, const QString& name, int vendors) {
 void benchVendors(BenchContext& ctx) {
     ctx.add(openFigure(ctx, QStringLiteral("vendor_window_open_10k"), 10000));
     ctx.add(openFigure(ctx, QStringLiteral("vendor_window_open_100k"), 100000));
-    ctx.add(openFigure(ctx, QStringLiteral("vendor_window_open_1m"), 1000000));
+    if (ctx.server)
+        ctx.notes.append(QStringLiteral(
+            "vendor_window_open_1m: not measured on a server, to keep the run short (a million "
+            "records take about a minute to make there)"));
+    else
+        ctx.add(openFigure(ctx, QStringLiteral("vendor_window_open_1m"), 1000000));
 }

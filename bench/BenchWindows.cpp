@@ -13,6 +13,7 @@ namespace {
 constexpr double openGoalMs = 150;
 constexpr double openGoalMb = 20;
 constexpr double closeGoalMs = 50;
+constexpr double serverGoalRatio = 3;
 
 int linesOf(QWidget* window, const char* name) {
     if (auto* combo = window->findChild<QComboBox*>(QLatin1String(name)))
@@ -47,14 +48,16 @@ std::unique_ptr<RecordWindow> BenchStation::open(Opener opener, bool vendors) {
     return window;
 }
 
-QString stockListsSql() {
-    return QStringLiteral("SELECT StockRef, Description FROM Stock ORDER BY StockRef COLLATE NOCASE; ") +
-           vendorListSql();
+QString stockListsSql(const QString& database) {
+    return QStringLiteral("SELECT \"StockRef\", \"Description\" FROM \"Stock\" ORDER BY %1; ")
+               .arg(byKey(database, QStringLiteral("\"StockRef\""))) +
+           vendorListSql(database);
 }
 
-QString vendorListSql() {
-    return QStringLiteral("SELECT AddressLine1, SupplierID FROM Supplier "
-                          "ORDER BY AddressLine1 COLLATE NOCASE, SupplierID COLLATE NOCASE;");
+QString vendorListSql(const QString& database) {
+    return QStringLiteral("SELECT \"AddressLine1\", \"SupplierID\" FROM \"Supplier\" ORDER BY %1, %2;")
+        .arg(byKey(database, QStringLiteral("\"AddressLine1\"")),
+             byKey(database, QStringLiteral("\"SupplierID\"")));
 }
 
 Figure windowOpenFigure(BenchContext& ctx, const QString& name, const WindowUnderTest& test,
@@ -73,7 +76,7 @@ Figure windowOpenFigure(BenchContext& ctx, const QString& name, const WindowUnde
                 window->close(); // frees the record for the next run
             return sample;
         },
-        [&] { return shellRun(database, yardstickSql); });
+        [&] { return yardstickRun(database, yardstickSql); });
     if (failed || !test.station->prompter.shown().isEmpty())
         ctx.notes.append(
             QStringLiteral("%1: the window did not open on a record with its %2 lines listed (%3)")
@@ -83,10 +86,14 @@ Figure windowOpenFigure(BenchContext& ctx, const QString& name, const WindowUnde
     Figure figure;
     figure.name = name;
     figure.setPaired(paired);
-    figure.yardstickName = QStringLiteral("sqlite3 shell");
+    figure.yardstickName = yardstickName(database);
     figure.addedMb = addedMb;
     figure.goal = QStringLiteral("< 150 ms median, < 20 MB added");
     figure.met = !failed && figure.ours.medianMs < openGoalMs && addedMb < openGoalMb;
+    if (ctx.server) {
+        figure.goal += QStringLiteral(", <= 3x psql");
+        figure.met = *figure.met && figure.ratios && figure.ratios->median <= serverGoalRatio;
+    }
     return figure;
 }
 

@@ -38,14 +38,15 @@ struct WindowUnderTest {
     int lines = 0;
 };
 
-// The sqlite3 shell reading what a stock window lists at load, in the same order: the stock
-// list and the vendor list.
-QString stockListsSql();
-QString vendorListSql();
+// The yardstick of `database` reading what a stock window lists at load, in the same order: the
+// stock list and the vendor list.
+QString stockListsSql(const QString& database);
+QString vendorListSql(const QString& database);
 
 // Opening the window `runs` times, from the menu's call to the window shown on its first free
-// record with its list's every line there, by turns with the sqlite3 shell running
-// `yardstickSql`; the memory the open adds beside it. Goal: < 150 ms median, < 20 MB added.
+// record with its list's every line there, by turns with the yardstick of `database` running
+// `yardstickSql`; the memory the open adds beside it. Goal: < 150 ms median, < 20 MB added; on a
+// server, within 3x of psql as well.
 Figure windowOpenFigure(BenchContext& ctx, const QString& name, const WindowUnderTest& window,
                         const QString& database, const QString& yardstickSql, int runs);
 // Closing the window (the Close steps, the window deleted) `runs` times. Goal: < 50 ms median.

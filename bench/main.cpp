@@ -8,6 +8,11 @@
 // per figure instead (BenchSupport.h: printTsv). --items, --vendors and --lines change the amount
 // of sample data; --area runs only the areas named.
 //
+// With --server URI (a postgresql:// URI without a password) every database of the run is made on
+// that server instead, each under a name of its own (ic_bench_<random>_<name>), and dropped at the
+// end; the yardstick is psql instead of the sqlite3 shell. The areas about the database file itself
+// are not run there (a note under the table says which), nor the figures on a million records.
+//
 // Every comparison runs the program and its yardstick by turns, run by run, and reports the
 // median of the ratios of the pairs with their min and max; CPU time stands beside wall time.
 //
@@ -20,11 +25,14 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <exception>
+#include <memory>
 #include <utility>
 
+#include "BenchServer.h"
 #include "BenchSupport.h"
 #include "SampleData.h"
 #include "store/Database.h"
@@ -74,20 +82,34 @@ int main(int argc, char** argv) {
                                    QStringLiteral("N"));
     const QCommandLineOption area(QStringLiteral("area"), QStringLiteral("Run only this area (repeatable)."),
                                   QStringLiteral("name"));
-    parser.addOptions({tsv, items, vendors, lines, area});
+    const QCommandLineOption server(QStringLiteral("server"),
+                                    QStringLiteral("Run on this PostgreSQL server (a postgresql:// URI)."),
+                                    QStringLiteral("URI"));
+    parser.addOptions({tsv, items, vendors, lines, area, server});
     parser.process(app);
 
     QTextStream out(stdout);
     QTemporaryDir dir;
     BenchContext ctx;
     ctx.folder = dir.path();
-    ctx.database = dir.filePath(QStringLiteral("sample.db"));
     ctx.counts = {countOption(parser, items, 100000), countOption(parser, vendors, 10000),
                   countOption(parser, lines, 50000)};
+    std::unique_ptr<BenchServer> onServer;
+    if (parser.isSet(server)) {
+        try {
+            onServer = std::make_unique<BenchServer>(parser.value(server));
+            ctx.server = onServer.get();
+        } catch (const std::exception& e) {
+            out << "The server cannot be used: " << failure(e) << '\n';
+            return 0;
+        }
+    }
     try {
         QElapsedTimer timer;
         timer.start();
-        SampleData::fill(*Databases::create(DatabaseLocation::file(ctx.database)), ctx.counts);
+        ctx.database = ctx.server ? ctx.server->make(QStringLiteral("sample"))
+                                  : dir.filePath(QStringLiteral("sample.db"));
+        SampleData::fill(*Databases::create(benchLocation(ctx.database)), ctx.counts);
         ctx.notes.append(QStringLiteral("sample data: %1 items, %2 vendors, %3 lines, made in %4 s")
                              .arg(ctx.counts.items)
                              .arg(ctx.counts.vendors)
@@ -97,23 +119,36 @@ int main(int argc, char** argv) {
         out << "The sample data could not be made: " << failure(e) << '\n';
         return 0;
     }
-    if (sqliteShell().isEmpty())
-        ctx.notes.append(QStringLiteral("no sqlite3 shell on PATH: shell figures are \"-\""));
+    const QString yardstick = ctx.server ? QStringLiteral("psql") : QStringLiteral("sqlite3");
+    if (QStandardPaths::findExecutable(yardstick).isEmpty())
+        ctx.notes.append(QStringLiteral("no %1 on PATH: its figures are \"-\"").arg(yardstick));
 
-    const QList<std::pair<const char*, void (*)(BenchContext&)>> areas{
+    // Areas that only the file has (its journal, its repair through the SQLite library) and areas
+    // not measured on a server yet say so in `onFileOnly`.
+    struct Area {
+        const char* name;
+        void (*run)(BenchContext&);
+        const char* onFileOnly = nullptr;
+    };
+    const QList<Area> areas{
         {"store", &benchStore},
         {"vendors", &benchVendors},
         {"clear locks", &benchClearLocks},
         {"stock window", &benchStock},
-        {"transactions", &benchTransactions},
-        {"repair", &benchRepair},
-        {"journal", &benchJournal},
-        {"transfer", &benchTransfer},
+        {"transactions", &benchTransactions, "not measured on a server yet"},
+        {"repair", &benchRepair, "about the database file"},
+        {"journal", &benchJournal, "about the database file"},
+        {"transfer", &benchTransfer, "not measured on a server yet"},
     };
     const QStringList chosen = parser.values(area);
-    for (const auto& [name, run] : areas) {
+    for (const auto& [name, run, onFileOnly] : areas) {
         if (!chosen.isEmpty() && !chosen.contains(QLatin1String(name)))
             continue;
+        if (ctx.server && onFileOnly) {
+            ctx.notes.append(QStringLiteral("area %1 skipped on the server: %2")
+                                 .arg(QLatin1String(name), QLatin1String(onFileOnly)));
+            continue;
+        }
         try {
             run(ctx);
         } catch (const std::exception& e) {
