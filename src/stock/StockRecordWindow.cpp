@@ -11,6 +11,7 @@
 #include "shell/PagedListModel.h"
 #include "shell/Prompter.h"
 #include "shell/UniformListView.h"
+#include "shell/VendorDetails.h"
 #include "shell/Workstation.h"
 #include "store/ListPages.h"
 #include "store/RecordCursor.h"
@@ -40,6 +41,12 @@ StockRecordWindow::StockRecordWindow(Workstation& ws, QWidget* parent)
     for (QLineEdit* number : {txtQuantity_, txtRetailUnitValue_, txtCostUnitValue_})
         fieldCheck_->watch(number, NumericCheck::rule());
     lstStock_->installEventFilter(this);
+    const char* columns[] = {"AddressLine1", "AddressLine2", "AddressLine3", "AddressLine4",
+                             "AddressLine5", "Telephone",    "Fax"};
+    QList<std::pair<QLabel*, QString>> vendorLabels;
+    for (int i = 0; i < vendorLabels_.size(); ++i)
+        vendorLabels.append({vendorLabels_.at(i), QLatin1String(columns[i])});
+    vendor_ = new VendorDetails(vendorLabels, this);
     setRecordFieldsEnabled(false); // until an item is on view
 }
 
@@ -54,14 +61,7 @@ void StockRecordWindow::openCursors() {
     stockFields_->bind(txtRetailUnitValue_, QStringLiteral("RetailValueEach"));
     stockFields_->bind(txtCostUnitValue_, QStringLiteral("CostValueEach"));
     stockFields_->bind(txtSupplierID_, QStringLiteral("Supplier"));
-
-    vendors_ = new RecordCursor(databaseHandle(), Schema::supplier(), this);
-    vendors_->setIndex(QStringLiteral("VendorID"));
-    vendorFields_ = new FieldBinder(*vendors_, this);
-    const char* columns[] = {"AddressLine1", "AddressLine2", "AddressLine3", "AddressLine4",
-                             "AddressLine5", "Telephone",    "Fax"};
-    for (int i = 0; i < vendorLabels_.size(); ++i)
-        vendorFields_->bind(vendorLabels_.at(i), QLatin1String(columns[i]));
+    vendor_->open(databaseHandle());
 }
 
 void StockRecordWindow::fillLists() {
@@ -77,10 +77,10 @@ void StockRecordWindow::fillStockList() {
 void StockRecordWindow::recordShown(bool created) {
     setRecordFieldsEnabled(true);
     if (!created) {
-        showVendor(txtSupplierID_->text());
+        vendor_->show(txtSupplierID_->text());
         return;
     }
-    setVendorLabelsVisible(false);
+    vendor_->setVisible(false);
     // A template exists only after an Add Find: before that a new item gets its StockRef alone.
     if (chkSubMaster_->isChecked() && subMaster_) {
         txtCostUnitValue_->setText(SubMasterTemplate::numberOrZero(subMaster_->cost));
@@ -105,7 +105,7 @@ void StockRecordWindow::listItemOnView() {
 }
 
 void StockRecordWindow::nothingShown() {
-    setVendorLabelsVisible(false);
+    vendor_->setVisible(false);
     setRecordFieldsEnabled(false);
 }
 
@@ -120,16 +120,6 @@ void StockRecordWindow::setRecordFieldsEnabled(bool enabled) {
     for (QLineEdit* edit : {txtDescription_, txtQuantity_, txtSupplierID_, txtLocation_, txtRetailUnitValue_,
                             txtCostUnitValue_})
         edit->setEnabled(enabled);
-}
-
-// Shows the vendor of `supplierId` in the vendor labels, or hides them when there is none.
-void StockRecordWindow::showVendor(const QString& supplierId) {
-    setVendorLabelsVisible(!supplierId.isEmpty() && vendors_->seek(supplierId));
-}
-
-void StockRecordWindow::setVendorLabelsVisible(bool visible) {
-    for (QLabel* label : std::as_const(vendorLabels_))
-        label->setVisible(visible);
 }
 
 SubMasterTemplate StockRecordWindow::templateFromFields() const {
@@ -160,11 +150,11 @@ void StockRecordWindow::chooseVendor(int row) {
     const QString id = vendorModel_->key(row);
     lstVendors_->setCurrentIndex(-1); // the combo shows only its button
     handle([this, id] {
-        setVendorLabelsVisible(true);
+        vendor_->setVisible(true);
         // The pending Supplier of the item on view, saved when the item is left or the window closes.
         txtSupplierID_->setText(id);
         if (!id.isEmpty())
-            showVendor(id);
+            vendor_->show(id);
     });
 }
 

@@ -6,6 +6,7 @@
 #include "stock/SubMasterTemplate.h"
 
 class FieldBinder;
+class VendorDetails;
 class HelpLabel;
 class FieldCheck;
 class QCheckBox;
@@ -48,8 +49,6 @@ protected:
 
 private:
     void buildControls();
-    void showVendor(const QString& supplierId);
-    void setVendorLabelsVisible(bool visible);
     void setRecordFieldsEnabled(bool enabled);
     void fillStockList();
     void listItemOnView();
@@ -63,7 +62,7 @@ private:
     QLineEdit* txtLocation_ = nullptr;
     QLineEdit* txtRetailUnitValue_ = nullptr;
     QLineEdit* txtCostUnitValue_ = nullptr;
-    // Vendor labels, bound to the vendor cursor.
+    // Vendor labels, shown through vendor_.
     QList<QLabel*> vendorLabels_;
     QCheckBox* chkSubMaster_ = nullptr;
     QLineEdit* txtSearchID_ = nullptr;
@@ -73,9 +72,8 @@ private:
     PagedListModel* vendorModel_ = nullptr;
     HelpLabel* help_ = nullptr;
 
-    RecordCursor* vendors_ = nullptr; // datVendors: the vendor the labels show
     FieldBinder* stockFields_ = nullptr;
-    FieldBinder* vendorFields_ = nullptr;
+    VendorDetails* vendor_ = nullptr; // the vendor labels
     FieldCheck* fieldCheck_ = nullptr;
     // Filled by every Add Find; empty until the first one.
     std::optional<SubMasterTemplate> subMaster_;

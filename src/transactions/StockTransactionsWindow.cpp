@@ -13,6 +13,7 @@
 #include "shell/Prompter.h"
 #include "shell/TextFile.h"
 #include "shell/UniformListView.h"
+#include "shell/VendorDetails.h"
 #include "shell/Workstation.h"
 #include "store/ListEntries.h"
 #include "store/ListPages.h"
@@ -52,9 +53,15 @@ StockTransactionsWindow::StockTransactionsWindow(Workstation& ws, QWidget* paren
          {txtQuantityReceivedx_, txtStockQuantity_, txtRetailUnitValue_, txtCostUnitValue_})
         fieldCheck_->watch(number, NumericCheck::rule());
     lstStock_->installEventFilter(this);
+    const char* columns[] = {"SupplierID",   "AddressLine1", "AddressLine2", "AddressLine3",
+                             "AddressLine4", "AddressLine5", "Telephone",    "Fax"};
+    QList<std::pair<QLabel*, QString>> vendorLabels;
+    for (int i = 0; i < vendorLabels_.size(); ++i)
+        vendorLabels.append({vendorLabels_.at(i), QLatin1String(columns[i])});
+    vendor_ = new VendorDetails(vendorLabels, this);
     resetEntryFields();
     setStockFieldsEnabled(false); // until an item is on view
-    setVendorLabelsVisible(false);
+    vendor_->setVisible(false);
 }
 
 StockTransactionsWindow::~StockTransactionsWindow() = default;
@@ -67,14 +74,7 @@ void StockTransactionsWindow::openCursors() {
     stockFields_->bind(txtLocation_, QStringLiteral("Location"));
     stockFields_->bind(txtRetailUnitValue_, QStringLiteral("RetailValueEach"));
     stockFields_->bind(txtCostUnitValue_, QStringLiteral("CostValueEach"));
-
-    vendors_ = new RecordCursor(databaseHandle(), Schema::supplier(), this);
-    vendors_->setIndex(QStringLiteral("VendorID"));
-    vendorFields_ = new FieldBinder(*vendors_, this);
-    const char* columns[] = {"SupplierID",   "AddressLine1", "AddressLine2", "AddressLine3",
-                             "AddressLine4", "AddressLine5", "Telephone",    "Fax"};
-    for (int i = 0; i < vendorLabels_.size(); ++i)
-        vendorFields_->bind(vendorLabels_.at(i), QLatin1String(columns[i]));
+    vendor_->open(databaseHandle());
 
     ledger_ = std::make_unique<Ledger>(databaseHandle());
 }
@@ -99,7 +99,7 @@ void StockTransactionsWindow::recordShown(bool created) {
     Q_UNUSED(created) // this window never creates an item
     setStockFieldsEnabled(true);
     showLedger(keyOnView());
-    showVendor(mainCursor().value(QStringLiteral("Supplier")));
+    vendor_->show(mainCursor().value(QStringLiteral("Supplier")));
 }
 
 void StockTransactionsWindow::nothingShown() {
@@ -119,16 +119,6 @@ void StockTransactionsWindow::showLedger(const QString& stockRef) {
         });
     });
     lblStockID_->setText(stockRef);
-}
-
-// Shows the vendor of `supplierId` in the vendor labels, or hides them when there is none.
-void StockTransactionsWindow::showVendor(const QString& supplierId) {
-    setVendorLabelsVisible(!supplierId.isEmpty() && vendors_->seek(supplierId));
-}
-
-void StockTransactionsWindow::setVendorLabelsVisible(bool visible) {
-    for (QLabel* label : std::as_const(vendorLabels_))
-        label->setVisible(visible);
 }
 
 // The stock fields take typing only while an item is on view: there is no record to keep it
@@ -174,7 +164,7 @@ void StockTransactionsWindow::chooseVendor(int row) {
     handle([this, id] {
         writePending();
         fillStockList(id);
-        showVendor(id);
+        vendor_->show(id);
         // The item on view is not in the narrowed list: it is saved and released, and no item
         // is on view until one is chosen. The ledger on view stays.
         if (hasRecordOnView())

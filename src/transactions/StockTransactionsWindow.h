@@ -7,6 +7,7 @@
 #include "shell/RecordWindow.h"
 
 class FieldBinder;
+class VendorDetails;
 class FieldCheck;
 class HelpLabel;
 class KeyedListModel;
@@ -72,8 +73,6 @@ private:
     void buildControls();
     void fillStockList(const std::optional<QString>& supplier = {});
     void showLedger(const QString& stockRef);
-    void showVendor(const QString& supplierId);
-    void setVendorLabelsVisible(bool visible);
     void setStockFieldsEnabled(bool enabled);
     void resetEntryFields();
 
@@ -89,7 +88,7 @@ private:
     QLineEdit* txtCommentx_ = nullptr;
     QLineEdit* txtQuantityReceivedx_ = nullptr;
     QLabel* lblStockID_ = nullptr; // hidden: the stock ID whose ledger is on view
-    // lblVendorID, lblAddressLine1 to 5, lblTelephone, lblFax: bound to the vendor cursor.
+    // lblVendorID, lblAddressLine1 to 5, lblTelephone, lblFax: shown through vendor_.
     QList<QLabel*> vendorLabels_;
     QListView* lstStockTransactions_ = nullptr;
     UniformListView* lstStock_ = nullptr;
@@ -99,9 +98,8 @@ private:
     PagedListModel* vendorModel_ = nullptr;
     HelpLabel* help_ = nullptr;
 
-    RecordCursor* vendors_ = nullptr; // datVendors: the vendor the labels show
     FieldBinder* stockFields_ = nullptr;
-    FieldBinder* vendorFields_ = nullptr;
+    VendorDetails* vendor_ = nullptr; // the vendor labels
     FieldCheck* fieldCheck_ = nullptr;
     std::unique_ptr<Ledger> ledger_;
 };
