@@ -74,14 +74,6 @@ inline void addFind(QWidget* window, const QString& id) {
     click(window, "cmdAddFind");
 }
 
-// Types into a field as the user does: the text becomes the pending value of its column.
-inline void type(QWidget* window, const char* name, const QString& typed) {
-    auto* field = control<QLineEdit>(window, name);
-    field->selectAll();
-    field->del();
-    field->insert(typed);
-}
-
 inline QStringList listLines(QWidget* window, const char* name = "lstStock") {
     QAbstractItemModel* model = nullptr;
     if (auto* combo = window->findChild<QComboBox*>(QLatin1String(name)))

@@ -27,6 +27,14 @@ inline void click(QWidget* window, const char* name) {
     control<QPushButton>(window, name)->click();
 }
 
+// Types into a field as the user does: the text becomes the pending value of its column.
+inline void type(QWidget* window, const char* name, const QString& typed) {
+    auto* field = control<QLineEdit>(window, name);
+    field->selectAll();
+    field->del();
+    field->insert(typed);
+}
+
 // Shows the window and makes it the active one, so that focus and keys go as the user's do.
 inline void showActive(QWidget* window) {
     window->show();

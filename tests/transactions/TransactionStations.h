@@ -95,14 +95,6 @@ inline void find(Station& station, QWidget* window, const QString& typed) {
     click(window, "cmdAddFind");
 }
 
-// Types into a field as the user does.
-inline void type(QWidget* window, const char* name, const QString& typed) {
-    auto* field = control<QLineEdit>(window, name);
-    field->selectAll();
-    field->del();
-    field->insert(typed);
-}
-
 // The entry fields filled and "Add Line" pressed.
 inline void addLine(QWidget* window, const QString& date, const QString& comment, const QString& quantity) {
     type(window, "txtDatex", date);

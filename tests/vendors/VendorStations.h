@@ -77,14 +77,6 @@ inline void addFind(Station& station, QWidget* window, const QString& typed) {
     click(window, "cmdAddFind");
 }
 
-// Types into a field as the user does: the text becomes the pending value of its column.
-inline void type(QWidget* window, const char* name, const QString& typed) {
-    auto* field = control<QLineEdit>(window, name);
-    field->selectAll();
-    field->del();
-    field->insert(typed);
-}
-
 inline QComboBox* vendorCombo(QWidget* window) {
     return control<QComboBox>(window, "lstVendors");
 }
