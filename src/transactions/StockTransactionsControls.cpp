@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "shell/ElidedLabel.h"
 #include "shell/FormControls.h"
 #include "shell/HelpTopic.h"
 #include "shell/KeyedListModel.h"
@@ -36,14 +37,14 @@ QLabel* caption(QWidget* parent, const char* text, Qt::Alignment alignment = Qt:
 
 // A label that shows a column of a record: neither its text nor hiding it changes the window's
 // size.
+// A label of data: its size never depends on what it shows (a long text is cut with "…", the
+// whole text in its tool tip), and it keeps its room while hidden.
 QLabel* valueLabel(QWidget* parent, const char* name, int widthInChars) {
-    auto* label = new QLabel(parent);
+    auto* label = new ElidedLabel(widthInChars, parent);
     label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText);
-    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    QSizePolicy policy = label->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
     label->setSizePolicy(policy);
-    label->setMinimumWidth(label->fontMetrics().averageCharWidth() * widthInChars);
     return label;
 }
 
