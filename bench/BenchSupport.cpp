@@ -212,17 +212,17 @@ QString BenchContext::sampleDatabase(const QString& name, const SampleData::Coun
         return *found;
     QElapsedTimer timer;
     timer.start();
-    const QString database =
+    const QString made =
         server ? server->make(name) : QDir(folder).filePath(name + QStringLiteral(".db"));
-    SampleData::fill(*Databases::create(benchLocation(database)), sample);
-    madeByName.insert(name, database);
+    SampleData::fill(*Databases::create(benchLocation(made)), sample);
+    madeByName.insert(name, made);
     notes.append(QStringLiteral("%1: %2 items, %3 vendors, %4 lines, made in %5 s")
                      .arg(name)
                      .arg(sample.items)
                      .arg(sample.vendors)
                      .arg(sample.lines)
                      .arg(double(timer.elapsed()) / 1000, 0, 'f', 1));
-    return database;
+    return made;
 }
 
 QString BenchContext::copyDatabase(const QString& source, const QString& name) {

@@ -20,7 +20,7 @@ namespace CrashWriter {
 namespace {
 
 // The items the writers work on (the database has at least these).
-constexpr int items = 100;
+constexpr int itemCount = 100;
 
 class Writer {
 public:
@@ -52,7 +52,7 @@ private:
     // One line, written at once: the process may be killed right after.
     void note(const QString& line) { log_.write((line + u'\n').toUtf8()); }
     QString randomKey() {
-        return SampleData::stockRef(std::uniform_int_distribution<int>(0, items - 1)(random_));
+        return SampleData::stockRef(std::uniform_int_distribution<int>(0, itemCount - 1)(random_));
     }
     RecordLookup lookup() {
         return RecordLookup(db_, QStringLiteral("StockRef"), QLatin1String(lockCharacters),

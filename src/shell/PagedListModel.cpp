@@ -410,10 +410,10 @@ void PagedListModel::reshapeLater(int row) {
         this,
         [this] {
             const QList<int> rows = std::exchange(reshapeRows_, {});
-            for (int row : rows) {
-                prefetch(row, row);
-                if (row < rows_)
-                    emit dataChanged(index(row), index(row));
+            for (int waiting : rows) {
+                prefetch(waiting, waiting);
+                if (waiting < rows_)
+                    emit dataChanged(index(waiting), index(waiting));
             }
         },
         Qt::QueuedConnection);

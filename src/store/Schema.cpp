@@ -12,9 +12,9 @@ ColumnInfo number(const char* name) {
 
 } // namespace
 
-const ColumnInfo* TableInfo::column(const QString& name) const {
+const ColumnInfo* TableInfo::column(const QString& columnName) const {
     for (const ColumnInfo& c : columns) {
-        if (c.name == name)
+        if (c.name == columnName)
             return &c;
     }
     return nullptr;

@@ -18,7 +18,7 @@ struct TableInfo {
     QString name;
     QList<ColumnInfo> columns; // every column the program binds, in table order
 
-    const ColumnInfo* column(const QString& name) const; // nullptr when the table has none
+    const ColumnInfo* column(const QString& columnName) const; // nullptr when the table has none
 };
 
 // An index that only makes reads fast, never asked for by name: the order of a list, one

@@ -15,7 +15,7 @@ class Database;
 // as it is read, nothing kept. Every value is the text a field shows for it: a number in the
 // workstation's number format (NumberText), as the record cursor shows it; a text as stored.
 struct TableQuery {
-    TableQuery(const TableInfo& table, QStringList columns) : table(&table), columns(std::move(columns)) {}
+    TableQuery(const TableInfo& of, QStringList read) : table(&of), columns(std::move(read)) {}
 
     const TableInfo* table;
     QStringList columns; // handed on in this order
