@@ -212,8 +212,7 @@ QString BenchContext::sampleDatabase(const QString& name, const SampleData::Coun
         return *found;
     QElapsedTimer timer;
     timer.start();
-    const QString made =
-        server ? server->make(name) : QDir(folder).filePath(name + QStringLiteral(".db"));
+    const QString made = server ? server->make(name) : QDir(folder).filePath(name + QStringLiteral(".db"));
     SampleData::fill(*Databases::create(benchLocation(made)), sample);
     madeByName.insert(name, made);
     notes.append(QStringLiteral("%1: %2 items, %3 vendors, %4 lines, made in %5 s")
