@@ -8,6 +8,7 @@
 #include <QWindow>
 #include <cstdio>
 
+#include "program/DatabaseCheck.h"
 #include "program/StartOptions.h"
 #include "program/WindowCatalogue.h"
 #include "shell/MainWindow.h"
@@ -95,6 +96,15 @@ int main(int argc, char* argv[]) {
     case StartOptions::Action::Refuse:
         print(stderr, start.text);
         return start.exitCode();
+    case StartOptions::Action::CheckDatabase: {
+        // No window: the prompter is never asked.
+        QtPrompter prompter;
+        Workstation workstation(start.programFolder, prompter);
+        const DatabaseCheck::Report report = DatabaseCheck::run(workstation);
+        print(stdout, report.out);
+        print(stderr, report.err);
+        return report.exitCode;
+    }
     case StartOptions::Action::Run:
         break;
     }

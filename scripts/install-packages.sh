@@ -16,6 +16,12 @@ packages=(
   dpkg-dev file desktop-file-utils
   clang libclang-rt-14-dev
 )
+# The test of a share that keeps its locks on the computer that mounts it mounts one with sshfs
+# through a throwaway sshd on 127.0.0.1 (scripts/loopback-sshfs.sh). Only where FUSE can mount:
+# elsewhere that test is skipped, saying why.
+if [ -c /dev/fuse ]; then
+  packages+=(sshfs openssh-server)
+fi
 
 if ! command -v dpkg >/dev/null 2>&1; then
   echo "install-packages: not a Debian system; make sure these are installed: ${packages[*]}" >&2

@@ -13,6 +13,7 @@ namespace {
 const QString folderOption = QStringLiteral("folder");
 const QString userFolderOption = QStringLiteral("user-folder");
 const QString checkStartOption = QStringLiteral("check-start");
+const QString checkDatabaseOption = QStringLiteral("check-database");
 
 QString programName() {
     return QCoreApplication::applicationName();
@@ -26,8 +27,9 @@ Start refuse(const QString& why) {
     return start;
 }
 
-Start runIn(const QString& folder, bool checkStart) {
+Start runIn(const QString& folder, bool checkStart, Action action) {
     Start start;
+    start.action = action;
     start.programFolder = folder;
     start.checkStart = checkStart;
     return start;
@@ -62,6 +64,12 @@ Start decide(const QStringList& arguments, const Places& places) {
     parser.addOption(QCommandLineOption(
         checkStartOption, QStringLiteral("Diagnostic: start, show the main window, print where the program "
                                          "folder and the shipped files are, and quit.")));
+    parser.addOption(QCommandLineOption(
+        checkDatabaseOption,
+        QStringLiteral("Diagnostic, without a display: say whether the file system of the database that the "
+                       "program folder's VUDavarUdo.ini names keeps workstations apart. Exit code 0: it does "
+                       "(a disk of this computer, a share that passes file locks on, a PostgreSQL server); "
+                       "1: it may not, or it could not be examined; 2: a wrong command line.")));
 
     if (!parser.parse(arguments))
         return refuse(parser.errorText());
@@ -88,6 +96,9 @@ Start decide(const QStringList& arguments, const Places& places) {
                 .arg(parser.positionalArguments().constFirst()));
 
     const bool checkStart = parser.isSet(checkStartOption);
+    const Action action = parser.isSet(checkDatabaseOption) ? Action::CheckDatabase : Action::Run;
+    if (checkStart && action == Action::CheckDatabase)
+        return refuse(QStringLiteral("give one diagnostic: --check-start or --check-database."));
     const QStringList folders = parser.values(folderOption);
     const bool userFolder = parser.isSet(userFolderOption);
     if (folders.size() + (userFolder ? 1 : 0) > 1)
@@ -99,7 +110,7 @@ Start decide(const QStringList& arguments, const Places& places) {
         if (!QDir().mkpath(places.userFolder) || !QFileInfo(places.userFolder).isDir())
             return refuse(QStringLiteral("the user folder %1 could not be created.")
                               .arg(QDir::toNativeSeparators(places.userFolder)));
-        return runIn(QDir::cleanPath(places.userFolder), checkStart);
+        return runIn(QDir::cleanPath(places.userFolder), checkStart, action);
     }
     if (!folders.isEmpty()) {
         if (folders.constFirst().isEmpty())
@@ -112,9 +123,9 @@ Start decide(const QStringList& arguments, const Places& places) {
                               .arg(QDir::toNativeSeparators(folder)));
         if (!info.isDir())
             return refuse(QStringLiteral("%1 is not a folder.").arg(QDir::toNativeSeparators(folder)));
-        return runIn(folder, checkStart);
+        return runIn(folder, checkStart, action);
     }
-    return runIn(places.currentFolder, checkStart);
+    return runIn(places.currentFolder, checkStart, action);
 }
 
 } // namespace StartOptions

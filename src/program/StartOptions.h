@@ -11,6 +11,8 @@
 //                    (QStandardPaths::AppDataLocation), created on first start; the desktop
 //                    entry starts the program this way
 //   --check-start    a diagnostic: show the main window, say so on stdout and quit
+//   --check-database a diagnostic without a display: say whether the file system of the
+//                    workstation's database keeps workstations apart (DatabaseCheck)
 //   --help, --version
 //
 // Deciding needs no display and no application object, so --help, --version and a wrong
@@ -18,10 +20,11 @@
 namespace StartOptions {
 
 enum class Action {
-    Run,          // start in programFolder
-    PrintHelp,    // print text on stdout, exit 0
-    PrintVersion, // print text on stdout, exit 0
-    Refuse,       // print text on stderr, exit refusedExitCode
+    Run,           // start in programFolder
+    CheckDatabase, // examine the database of programFolder's settings (DatabaseCheck), no window
+    PrintHelp,     // print text on stdout, exit 0
+    PrintVersion,  // print text on stdout, exit 0
+    Refuse,        // print text on stderr, exit refusedExitCode
 };
 
 // A command line that cannot be followed (unknown option, missing folder, two program folders).
@@ -35,7 +38,7 @@ struct Places {
 
 struct Start {
     Action action = Action::Run;
-    QString programFolder;   // Run: an existing folder
+    QString programFolder;   // Run, CheckDatabase: an existing folder
     bool checkStart = false; // Run: quit once the main window shows
     QString text;            // what to print for every other action, ending in a line end
 

@@ -6,12 +6,13 @@
 #include "shell/MenuState.h"
 
 class Prompter;
+class SharingNotice;
 class WindowRegistry;
 
 // Everything a window needs to know about the workstation it runs on, handed to every window:
 // the program folder (taken once at start, never changed afterwards), the prompter, the
-// coordinated menu entries and the open windows. No globals: two workstations can live in one
-// process, each with its own program folder.
+// coordinated menu entries, the open windows and the notices shown once a run. No globals: two workstations
+// can live in one process, each with its own program folder.
 class Workstation {
 public:
     Workstation(QString programFolder, Prompter& prompter);
@@ -26,10 +27,13 @@ public:
     Prompter& prompter() const { return prompter_; }
     MenuState& menu() { return menu_; }
     WindowRegistry& windows() { return *windows_; }
+    // Whether this run has examined the database's file system yet, and how it examines one.
+    SharingNotice& sharingNotice() { return *sharingNotice_; }
 
 private:
     QString programFolder_;
     Prompter& prompter_;
     MenuState menu_;
     std::unique_ptr<WindowRegistry> windows_;
+    std::unique_ptr<SharingNotice> sharingNotice_;
 };
