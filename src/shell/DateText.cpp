@@ -1,4 +1,4 @@
-#include "transactions/DateText.h"
+#include "shell/DateText.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -69,6 +69,24 @@ QString written(const QDate& date) {
 }
 
 std::optional<QDate> read(const QString& text, const QLocale& locale) {
+    // The stored form itself, read without a pattern: an import reads it a million times.
+    if (text.size() == 10 && text.at(4) == u'/' && text.at(7) == u'/') {
+        const auto digits = [&text](qsizetype from, qsizetype count) {
+            int value = 0;
+            for (qsizetype i = from; i < from + count; ++i) {
+                const char16_t c = text.at(i).unicode();
+                if (c < u'0' || c > u'9')
+                    return -1;
+                value = value * 10 + (c - u'0');
+            }
+            return value;
+        };
+        const int year = digits(0, 4);
+        const int month = digits(5, 2);
+        const int day = digits(8, 2);
+        if (year >= 0 && month >= 0 && day >= 0)
+            return checked(QDate(year, month, day));
+    }
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
