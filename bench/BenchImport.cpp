@@ -5,14 +5,18 @@
 // with the same columns and unique indexes (the key collation loaded into the shell); and the
 // check alone of the 1 000 000 lines against a database that holds them (all "same").
 
+#include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cstdio>
 #include <optional>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "BenchSupport.h"
 #include "BenchWindows.h"

@@ -120,7 +120,7 @@ private:
         ++result_.counts.rejected;
         const qsizetype titles = target_->member->titles.size();
         const qsizetype expected = titles + (reasonColumn_ ? 1 : 0);
-        if (values.size() == expected + 1 && values.constLast().isEmpty())
+        if (values.size() > expected && values.constLast().isEmpty())
             values.removeLast();
         if (reasonColumn_ && values.size() == expected)
             values.removeLast();

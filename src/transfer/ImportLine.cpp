@@ -53,7 +53,7 @@ std::variant<CheckedLine, Rejection> LineCheck::check(qint64 line, const QString
     const TransferMember& member = *target_.member;
     // Every value followed by a comma leaves an empty value after the last one.
     qsizetype count = values.size();
-    if (count == expected_ + 1 && values.constLast().isEmpty())
+    if (count > expected_ && values.constLast().isEmpty())
         --count;
     if (count != expected_) {
         QString reason = QStringLiteral("it has %1 values where %2 are expected").arg(count).arg(expected_);

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QtTest>
 
 #include "store/Database.h"
@@ -33,14 +34,14 @@ QByteArray contents(const QString& path) {
 
 // Gathers what a check or an import reports; stops when `stopAt` lines are read.
 struct Gather : Import::Sink {
-    QStringList rejected; // "line:column:reason"
-    QStringList held;     // "key=lock"
+    QStringList rejections; // "line:column:reason"
+    QStringList holds;      // "key=lock"
     qint64 stopAt = -1;
     void rejected(const Rejection& r, const QStringList&) override {
-        rejected << u"%1:%2:%3"_s.arg(r.line).arg(r.column, r.reason);
+        rejections << u"%1:%2:%3"_s.arg(r.line).arg(r.column, r.reason);
     }
     void held(qint64, const QString&, const QString& key, const QString& lock) override {
-        held << key + u'=' + lock;
+        holds << key + u'=' + lock;
     }
     bool progress(qint64 lines) override { return stopAt < 0 || lines < stopAt; }
 };
@@ -90,7 +91,8 @@ public:
         if (member.yearQuestion)
             station_.prompter().answerInput(u"ALL"_s);
         station_.prompter().answerFile(file(name));
-        station_.prompter().answerMessage(Prompter::YesPressed);
+        if (!name.endsWith(member.defaultName))
+            station_.prompter().answerMessage(Prompter::YesPressed);
         Transfer::run(station_.ws(), db(), member);
         return file(name);
     }
@@ -118,7 +120,7 @@ private slots:
                                                       QDateTime::currentDateTime(), gather);
             QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
             QVERIFY(result.written);
-            QCOMPARE(gather.rejected, QStringList());
+            QCOMPARE(gather.rejections, QStringList());
             QCOMPARE(result.counts.inserted, result.counts.lines);
         }
         for (const TransferMember* member : TransferMembers::all()) {
@@ -139,7 +141,7 @@ private slots:
         Gather gather;
         const Import::Result result =
             Import::run(shop.db(), old, Import::Mode::AddOnly, QDateTime::currentDateTime(), gather);
-        QCOMPARE(result.encoding, TransferReader::Encoding::Windows1252);
+        QVERIFY(result.encoding == TransferReader::Encoding::Windows1252);
         QCOMPARE(result.counts.inserted, 1);
         QCOMPARE(rows(shop.db(), u"SELECT \"StockRef\", \"Description\", \"StockQuantity\" FROM \"Stock\""_s),
                  QStringList{u"K7|Müller € box|3"_s});
@@ -199,7 +201,7 @@ private slots:
                         QDateTime::currentDateTime(), gather);
         QCOMPARE(result.counts.updated, 1);
         QCOMPARE(result.counts.held, 1);
-        QCOMPARE(gather.held, QStringList{u"V1=ZZ"_s});
+        QCOMPARE(gather.holds, QStringList{u"V1=ZZ"_s});
         QCOMPARE(rows(shop.db(),
                       u"SELECT \"SupplierID\", \"AddressLine1\", \"Lock\" FROM \"Supplier\" ORDER BY "
                       u"\"RecordNo\""_s),
@@ -235,7 +237,7 @@ private slots:
         Gather gather;
         const QDateTime when(QDate(2024, 1, 31), QTime(14, 25, 1));
         const Import::Result result = Import::run(shop.db(), path, Import::Mode::AddOnly, when, gather);
-        QCOMPARE(gather.rejected, QStringList{u"4:Stock ID:line 2 has the same key"_s});
+        QCOMPARE(gather.rejections, QStringList{u"4:Stock ID:line 2 has the same key"_s});
         QCOMPARE(result.counts.inserted, 2);
         if (TestEngine::onServer()) {
             QVERIFY(result.backup.isEmpty());

@@ -120,12 +120,12 @@ private slots:
         const LineCheck check(target, false, c);
         const CheckedLine line = std::get<CheckedLine>(
             check.check(1, {u"k1"_s, u"Bolt"_s, u"5.0"_s, u"A1"_s, u"2"_s, u"0.5"_s, u"V1"_s}, false));
-        QCOMPARE(classify(target, check, line, nullptr), Verdict::New);
+        QVERIFY(classify(target, check, line, nullptr) == Verdict::New);
         StoredRecord stored{7, {u"k1"_s, u"Bolt"_s, u"5"_s, u"A1"_s, u"2"_s, u"0.5"_s, u"V1"_s}, {}};
         // Numbers compare as the windows show them; the key's letter case is not compared.
-        QCOMPARE(classify(target, check, line, &stored), Verdict::Same);
+        QVERIFY(classify(target, check, line, &stored) == Verdict::Same);
         stored.shown[1] = u"bolt"_s;
-        QCOMPARE(classify(target, check, line, &stored), Verdict::Changed);
+        QVERIFY(classify(target, check, line, &stored) == Verdict::Changed);
     }
 };
 
