@@ -95,9 +95,8 @@ QString waiting(const Import::Result& checked, bool onServer) {
                               "the program makes no copy of a database on a server.");
     // The import reads and checks the file again and writes: about twice the check, at least a second.
     const qint64 seconds = std::max<qint64>(1, qint64(std::ceil(double(checked.checkMs) * 2.5 / 1000.0)));
-    return QStringLiteral("While Import writes, other workstations wait to save: about %1 seconds for this "
-                          "file. A copy of the database file is made first.")
-        .arg(seconds);
+    return QStringLiteral("While Import writes, other workstations wait to save: about %1 for this file.")
+        .arg(seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds));
 }
 
 } // namespace ImportReport

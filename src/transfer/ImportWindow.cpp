@@ -84,7 +84,7 @@ ImportWindow::ImportWindow(Workstation& ws, std::shared_ptr<Database> db, QWidge
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     }
     const int charWidth = fontMetrics().averageCharWidth();
-    lstReport_->setMinimumSize(charWidth * 90, fontMetrics().height() * 16);
+    lstReport_->setMinimumSize(charWidth * 120, fontMetrics().height() * 16);
     lstReport_->setUniformItemSizes(true);
     lstReport_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     optAddOnly_->setChecked(true);
