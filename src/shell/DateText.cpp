@@ -62,10 +62,24 @@ std::optional<QDate> readShortForm(const QString& text, const QLocale& locale) {
 } // namespace
 
 QString written(const QDate& date) {
-    return QStringLiteral("%1/%2/%3")
-        .arg(date.year(), 4, 10, QLatin1Char('0'))
-        .arg(date.month(), 2, 10, QLatin1Char('0'))
-        .arg(date.day(), 2, 10, QLatin1Char('0'));
+    if (date.year() < 0 || date.year() > 9999)
+        return QStringLiteral("%1/%2/%3")
+            .arg(date.year(), 4, 10, QLatin1Char('0'))
+            .arg(date.month(), 2, 10, QLatin1Char('0'))
+            .arg(date.day(), 2, 10, QLatin1Char('0'));
+    // Made digit by digit: an import writes a million of them.
+    const int parts[3] = {date.year(), date.month(), date.day()};
+    char16_t text[10] = {};
+    const auto put = [&text](int at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            text[at + i] = char16_t(u'0' + value % 10);
+    };
+    put(0, parts[0], 4);
+    text[4] = u'/';
+    put(5, parts[1], 2);
+    text[7] = u'/';
+    put(8, parts[2], 2);
+    return QString(reinterpret_cast<const QChar*>(text), 10);
 }
 
 std::optional<QDate> read(const QString& text, const QLocale& locale) {

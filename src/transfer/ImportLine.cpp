@@ -68,6 +68,7 @@ std::variant<CheckedLine, Rejection> LineCheck::check(qint64 line, const QString
     checked.texts.reserve(target_.columns.size());
     checked.numbers.reserve(target_.columns.size());
     QString date;
+    QString dateAsTyped;
     QString lineKeyValue;
     for (qsizetype c = 0; c < target_.columns.size(); ++c) {
         const int at = target_.fileColumn.at(c);
@@ -106,6 +107,7 @@ std::variant<CheckedLine, Rejection> LineCheck::check(qint64 line, const QString
             else
                 return rejection(line, title, value, QStringLiteral("it is not a date"));
             date = stored;
+            dateAsTyped = value;
             break;
         case Rule::LineKey:
             lineKeyValue = value;
@@ -121,13 +123,12 @@ std::variant<CheckedLine, Rejection> LineCheck::check(qint64 line, const QString
         const QString key = checked.lineStock + date;
         const int at = target_.fileColumn.at(target_.keyAt);
         const QString trimmed = lineKeyValue.trimmed();
-        const QString asTyped =
-            checked.lineStock +
-            values.at(target_.fileColumn.at(target_.columns.indexOf(QStringLiteral("Date")))).trimmed();
         if (trimmed.isEmpty())
             return rejection(line, member.titles.at(at), lineKeyValue, QStringLiteral("the key is empty"));
+        // Also taken: the date as the file writes it, where that is not the stored form.
+        const auto asTyped = [&] { return checked.lineStock + dateAsTyped.trimmed(); };
         if (trimmed.compare(key, Qt::CaseInsensitive) != 0 &&
-            trimmed.compare(asTyped, Qt::CaseInsensitive) != 0)
+            trimmed.compare(asTyped(), Qt::CaseInsensitive) != 0)
             return rejection(line, member.titles.at(at), lineKeyValue,
                              QStringLiteral("it is not the Stock ID followed by the Date (%1)").arg(key));
         checked.texts[target_.keyAt] = key;
