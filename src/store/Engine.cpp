@@ -44,7 +44,10 @@ public:
         if (!query_.prepare(sql))
             throw engine_.translate(query_.lastError(), location_);
     }
-    void bindText(int position, QStringView text) override { query_.bindValue(position, text.toString()); }
+    void bindText(int position, QStringView text) override {
+        // A null text is bound as an empty one: no column holds NULL.
+        query_.bindValue(position, text.isNull() ? QStringLiteral("") : text.toString());
+    }
     void bindNumber(int position, double value) override { query_.bindValue(position, value); }
     void bindInteger(int position, qint64 value) override { query_.bindValue(position, value); }
     qint64 run(const Engine::RowVisitor& visit) override {
