@@ -102,6 +102,7 @@ QString makeGoodsFile(const QString& path, int items, int lines) {
 // the unique key index (and the goods-received lines' index over StockId).
 std::optional<Sample> shellImport(const QString& database, const QString& csv, const TransferMember& member) {
     QFile::remove(database);
+    QFile::remove(database + u"-journal"_s);
     QStringList columns;
     for (const QString& title : member.titles)
         columns << u"\"%1\" TEXT COLLATE ICASE"_s.arg(title);
@@ -137,6 +138,7 @@ Figure importFigure(BenchContext& ctx, const QString& name, const QString& csv, 
         runs,
         [&] {
             QFile::remove(ours);
+            QFile::remove(ours + u"-journal"_s);
             const std::optional<ChildRun> run = childRun(
                 QStringLiteral(IC_PROGRAM), {u"--folder"_s, folder, u"--import"_s, csv, u"--create"_s});
             if (!run || run->exitCode != 0)
