@@ -50,7 +50,7 @@ private slots:
         QSqlQuery query =
             db.exec(u"SELECT \"RecordNo\" FROM \"Supplier\" WHERE \"SupplierID\" IN ('V1', 'V450', "
                     u"'NEXT') ORDER BY \"RecordNo\""_s);
-        QCOMPARE(column(query), (QStringList{u"10"_s, u"4500"_s, u"4501"_s}));
+        QCOMPARE(column(std::move(query)), (QStringList{u"10"_s, u"4500"_s, u"4501"_s}));
     }
 
     // An update writes only a record no workstation holds, and leaves its Lock as it was; keys
