@@ -240,17 +240,14 @@ void ImportWindow::importFile() {
         const UtilityWindow::WaitCursor wait;
         result = Import::run(*db_, path_, chosen, QDateTime::currentDateTime(), sink);
     });
-    if (!done) {
+    if (!done || !result.error.isEmpty() || result.stopped) {
+        if (!result.error.isEmpty())
+            ws_.prompter().message(result.error, Prompter::OkExclamation, title());
         lstReport_->addItem(
-            QStringLiteral("The import failed: nothing was written, the database is as it was."));
-        return;
-    }
-    if (!result.error.isEmpty()) {
-        ws_.prompter().message(result.error, Prompter::OkExclamation, title());
-        return;
-    }
-    if (result.stopped) {
-        lstReport_->addItem(ImportReport::written(result, false).value(0));
+            QStringLiteral("The import was not done: nothing was written, the database is as it was."));
+        // The rejected lines kept are those of the import cut short: check the file again to save them.
+        rejectedCount_ = 0;
+        updateButtons();
         return;
     }
     rejectedCount_ = result.counts.rejected;
