@@ -99,8 +99,9 @@ QString makeGoodsFile(const QString& path, int items, int lines) {
     return path;
 }
 
-// The shell's import of `csv` into a new database with a table of the file's columns and
-// the unique key index (and the goods-received lines' index over StockId).
+// The shell's import of `csv` into a new database with a table of the file's columns and the
+// indexes the program's table has over them: the unique key index, and the goods-received
+// lines' index over the Stock ID or the stock items' index over the vendor and the Stock ID.
 std::optional<Sample> shellImport(const QString& database, const QString& csv, const TransferMember& member) {
     QFile::remove(database);
     QFile::remove(database + u"-journal"_s);
@@ -113,8 +114,11 @@ std::optional<Sample> shellImport(const QString& database, const QString& csv, c
     const QString key =
         &member == &TransferMembers::transactions() ? u"Transaction ID"_s : member.titles.at(0);
     commands << u"CREATE UNIQUE INDEX k ON t (\"%1\")"_s.arg(key);
+    // The other indexes of the program's table, over the same columns.
     if (&member == &TransferMembers::transactions())
         commands << u"CREATE INDEX s ON t (\"Stock ID\")"_s;
+    if (&member == &TransferMembers::stock())
+        commands << u"CREATE INDEX s ON t (\"Supplier\" COLLATE BINARY, \"Stock ID\")"_s;
     commands << u".import --csv --skip 1 %1 t"_s.arg(csv);
     return shellRun(database, commands, {});
 }

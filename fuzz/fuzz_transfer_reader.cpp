@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                         ? QByteArrayView(bytes).sliced(3)
                                         : QByteArrayView(bytes);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)utf8.decode(unmarked);
+    const QString decoded = utf8.decode(unmarked); // the decoder works when its result is taken
+    Q_UNUSED(decoded);
     FUZZ_CHECK((reader.encoding() == TransferReader::Encoding::Utf8) == !utf8.hasError());
 
     const qint64 lineEnds = bytes.count('\n');

@@ -177,22 +177,25 @@ private:
         return found;
     }
 
-    // The folds of the batch's stock items that exist.
-    QSet<QString> existingItems() {
-        QSet<QString> found;
+    // Whether the stock item of each of the batch's goods-received lines exists, by the line's
+    // Stock ID as stored.
+    QHash<QString, bool> existingItems() {
+        QHash<QString, bool> exists;
         if (!stockLookup_)
-            return found;
+            return exists;
         QList<QStringView> ids;
-        QSet<QString> asked;
         for (const CheckedLine& line : std::as_const(batch_)) {
-            if (!asked.contains(line.lineStock)) {
-                asked.insert(line.lineStock);
+            if (!exists.contains(line.lineStock)) {
+                exists.insert(line.lineStock, false);
                 ids.append(line.lineStock);
             }
         }
+        QSet<QString> found;
         stockLookup_->find(ids.constData(), ids.size(),
                            [&](const Engine::Row& row) { found.insert(db_.engine().keyFold(row.text(0))); });
-        return found;
+        for (auto it = exists.begin(); it != exists.end(); ++it)
+            it.value() = found.contains(db_.engine().keyFold(it.key()));
+        return exists;
     }
 
     QString lockOf(qint64 recordNo) {
@@ -210,7 +213,7 @@ private:
         if (batch_.isEmpty())
             return;
         const QHash<QString, StoredRecord> stored = storedRecords();
-        const QSet<QString> items = existingItems();
+        const QHash<QString, bool> items = existingItems();
         const bool updates = writing_ == Mode::AddAndUpdate;
         QList<BulkValue> values(target_->columns.size());
         const int keyAt = target_->fileColumn.at(target_->keyAt);
@@ -226,7 +229,7 @@ private:
                     continue;
                 }
             }
-            if (stockLookup_ && !items.contains(db_.engine().keyFold(line.lineStock)))
+            if (stockLookup_ && !items.value(line.lineStock))
                 ++result_.counts.missingItem;
             for (qsizetype c = 0; c < values.size(); ++c)
                 values[c] = BulkValue{line.texts.at(c), line.numbers.at(c)};

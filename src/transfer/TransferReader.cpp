@@ -1,6 +1,7 @@
 #include "transfer/TransferReader.h"
 
 #include <QIODevice>
+#include <algorithm>
 
 #include "shell/TextFile.h"
 
@@ -151,10 +152,33 @@ QString TransferReader::decoded(const QByteArray& bytes) const {
     return QString::fromLatin1(bytes);
 }
 
+qsizetype TransferReader::ordinaryRun(bool quoted) const {
+    // Never past the line's limit, so a line beyond it is found as it is read.
+    const qsizetype end = std::min(buffer_.size(), pos_ + std::max<qsizetype>(0, lineLimit - recordBytes_));
+    qsizetype at = pos_;
+    const char* data = buffer_.constData();
+    if (quoted) {
+        while (at < end && data[at] != '"')
+            ++at;
+    } else {
+        while (at < end && data[at] != ',' && data[at] != '\n' && data[at] != '\r')
+            ++at;
+    }
+    return at - pos_;
+}
+
+void TransferReader::take(qsizetype run) {
+    if (!tooLong_)
+        value_.append(buffer_.constData() + pos_, run);
+    pos_ += run;
+    consumed_ += run;
+    recordBytes_ += run;
+}
+
 void TransferReader::endValue(Record& record) {
     if (!tooLong_)
         record.values.append(decoded(value_));
-    value_.clear();
+    value_.resize(0); // keeps its room for the next value
 }
 
 bool TransferReader::next(Record& record) {
@@ -162,7 +186,7 @@ bool TransferReader::next(Record& record) {
         record.values.clear();
         record.quoted = false;
         record.problem.clear();
-        value_.clear();
+        value_.resize(0);
         recordBytes_ = 0;
         tooLong_ = false;
         if (!error_.isEmpty() || atEnd())
@@ -200,10 +224,18 @@ bool TransferReader::next(Record& record) {
             };
             switch (state) {
             case Quoted:
-                if (c == '"')
+                if (c == '"') {
                     state = QuoteInQuoted;
-                else
+                } else {
                     keep(c);
+                    // The rest of the value up to its next quote, at once.
+                    const qsizetype run = ordinaryRun(true);
+                    for (qsizetype k = pos_; k < pos_ + run; ++k) {
+                        if (buffer_.at(k) == '\n')
+                            ++line_;
+                    }
+                    take(run);
+                }
                 continue;
             case QuoteInQuoted:
                 if (c == '"') {
@@ -249,6 +281,7 @@ bool TransferReader::next(Record& record) {
                 keep(c);
                 state = Plain;
                 lineEmpty = false;
+                take(ordinaryRun(false)); // the rest of the value, at once
             }
         }
         if (tooLong_) {

@@ -46,6 +46,11 @@ private:
     bool fill();
     bool atEnd();
     void endValue(Record& record);
+    // The bytes from the reader's place on that cannot end a value (outside quotes: no comma or
+    // line end; inside: no quote) and are in the buffer already.
+    qsizetype ordinaryRun(bool quoted) const;
+    // Takes `run` bytes of the buffer into the value.
+    void take(qsizetype run);
     QString decoded(const QByteArray& bytes) const;
 
     QIODevice& device_;
