@@ -146,9 +146,11 @@ private:
                    record.values);
             return;
         }
+        // The file's values are needed again only for a key that may be refused once the
+        // database says it is new.
+        values_.append(check_->newKeyTooLong(line) ? record.values : QStringList());
         batch_.append(std::move(line));
         folds_.append(std::move(fold));
-        values_.append(record.values);
         if (batch_.size() >= KeyLookup::batchSize)
             flush();
     }
