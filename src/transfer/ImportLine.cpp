@@ -65,8 +65,6 @@ std::variant<CheckedLine, Rejection> LineCheck::check(qint64 line, const QString
 
     CheckedLine checked;
     checked.line = line;
-    checked.texts.reserve(target_.columns.size());
-    checked.numbers.reserve(target_.columns.size());
     QString date;
     QString dateAsTyped;
     QString lineKeyValue;

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <optional>
 #include <variant>
 
@@ -30,10 +31,13 @@ struct ImportTarget {
 // One line of a transfer file, checked: the values as they are to be stored.
 struct CheckedLine {
     qint64 line = 0;
-    QString key;           // as stored (upper-cased, a Transaction ID made of its parts)
-    QStringList texts;     // one per target column; for a number, the file's text
-    QList<double> numbers; // one per target column; the number of a number column
-    QString lineStock;     // a goods-received line: the stock item's ID as stored
+    QString key; // as stored (upper-cased, a Transaction ID made of its parts)
+    // One per target column (no file has more than 8): the text as stored (for a number, the
+    // file's text), and the number of a number column. Held in place: the lines of a big file
+    // make no allocation for them.
+    QVarLengthArray<QString, 8> texts;
+    QVarLengthArray<double, 8> numbers;
+    QString lineStock; // a goods-received line: the stock item's ID as stored
 };
 
 // Why a line is not imported: its line, the column's title and value (empty for the whole line).

@@ -175,15 +175,38 @@ void TransferReader::take(qsizetype run) {
     recordBytes_ += run;
 }
 
+// The value's text, written into the room `out` has from the record before where it can.
+void TransferReader::decodeInto(QString& out) const {
+    if (encoding_ == Encoding::Windows1252) {
+        out = TextFile::decodeWindows1252(value_);
+        return;
+    }
+    out.resize(value_.size());
+    QChar* text = out.data();
+    for (qsizetype i = 0; i < value_.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(value_.at(i));
+        if (byte >= 0x80) {
+            out = QString::fromUtf8(value_);
+            return;
+        }
+        text[i] = QChar(char16_t(byte));
+    }
+}
+
 void TransferReader::endValue(Record& record) {
-    if (!tooLong_)
-        record.values.append(decoded(value_));
+    if (!tooLong_) {
+        if (valueCount_ < record.values.size())
+            decodeInto(record.values[valueCount_]);
+        else
+            record.values.append(decoded(value_));
+        ++valueCount_;
+    }
     value_.resize(0); // keeps its room for the next value
 }
 
 bool TransferReader::next(Record& record) {
     for (;;) {
-        record.values.clear();
+        valueCount_ = 0; // the values of the record before are written over
         record.quoted = false;
         record.problem.clear();
         value_.resize(0);
@@ -284,6 +307,7 @@ bool TransferReader::next(Record& record) {
                 take(ordinaryRun(false)); // the rest of the value, at once
             }
         }
+        record.values.resize(valueCount_);
         if (tooLong_) {
             record.values.clear();
             record.problem = QStringLiteral("the line is longer than %1 bytes").arg(lineLimit);

@@ -52,6 +52,7 @@ private:
     // Takes `run` bytes of the buffer into the value.
     void take(qsizetype run);
     QString decoded(const QByteArray& bytes) const;
+    void decodeInto(QString& out) const;
 
     QIODevice& device_;
     Encoding encoding_ = Encoding::Utf8;
@@ -63,6 +64,7 @@ private:
     qint64 line_ = 1; // the line the reader stands on
     QByteArray value_;
     qsizetype recordBytes_ = 0;
+    qsizetype valueCount_ = 0; // values of the record read so far
     bool tooLong_ = false;
 };
 

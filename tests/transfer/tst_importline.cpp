@@ -102,7 +102,7 @@ private slots:
         QVERIFY(std::holds_alternative<CheckedLine>(line));
         const CheckedLine& checked = std::get<CheckedLine>(line);
         QCOMPARE(checked.key, u"K12013/01/05"_s);
-        QCOMPARE(checked.texts,
+        QCOMPARE(QStringList(checked.texts.cbegin(), checked.texts.cend()),
                  (QStringList{u"K1"_s, u"2013/01/05"_s, u"Late"_s, u"2.50"_s, u"K12013/01/05"_s}));
         QCOMPARE(checked.numbers.at(3), 2.5);
 
