@@ -62,13 +62,14 @@ std::optional<QDate> readShortForm(const QString& text, const QLocale& locale) {
 } // namespace
 
 QString written(const QDate& date) {
-    if (date.year() < 0 || date.year() > 9999)
+    if (!date.isValid() || date.year() < 0 || date.year() > 9999)
         return QStringLiteral("%1/%2/%3")
             .arg(date.year(), 4, 10, QLatin1Char('0'))
             .arg(date.month(), 2, 10, QLatin1Char('0'))
             .arg(date.day(), 2, 10, QLatin1Char('0'));
     // Made digit by digit: an import writes a million of them.
-    const int parts[3] = {date.year(), date.month(), date.day()};
+    int parts[3] = {};
+    date.getDate(&parts[0], &parts[1], &parts[2]);
     char16_t text[10] = {};
     const auto put = [&text](int at, int value, int digits) {
         for (int i = digits - 1; i >= 0; --i, value /= 10)

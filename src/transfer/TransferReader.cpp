@@ -2,6 +2,7 @@
 
 #include <QIODevice>
 #include <algorithm>
+#include <cstring>
 
 #include "shell/TextFile.h"
 
@@ -18,6 +19,18 @@ bool validUtf8(const char* bytes, qsizetype size, int& state) {
     int expected = state & 3;
     int range = state >> 2;
     for (qsizetype i = 0; i < size; ++i) {
+        if (expected == 0) {
+            // Plain ASCII, eight bytes at a time.
+            while (i + 8 <= size) {
+                quint64 word = 0;
+                std::memcpy(&word, bytes + i, 8);
+                if ((word & 0x8080808080808080ULL) != 0)
+                    break;
+                i += 8;
+            }
+            if (i == size)
+                break;
+        }
         const auto b = static_cast<unsigned char>(bytes[i]);
         if (expected == 0) {
             if (b < 0x80)

@@ -43,11 +43,24 @@ void SqliteStatement::check(int result) const {
 }
 
 void SqliteStatement::bindText(int position, QStringView text) {
-    // A null view is bound as an empty text: no column holds NULL.
-    static const char16_t empty = 0;
-    const void* data = text.isNull() ? &empty : static_cast<const void*>(text.utf16());
-    check(sqlite3_bind_text16(statement_, position + 1, data, int(text.size() * sizeof(char16_t)),
-                              SQLITE_STATIC));
+    // Bound as UTF-8, the form the file keeps texts in and the key collation compares: SQLite then
+    // translates nothing, neither here nor in every comparison of the value with a key. A null
+    // view is bound as an empty text: no column holds NULL.
+    if (std::size_t(position) >= utf8_.size())
+        utf8_.resize(std::size_t(position) + 1);
+    QByteArray& buffer = utf8_[std::size_t(position)];
+    buffer.resize(text.size());
+    char* out = buffer.data();
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            buffer = text.toUtf8();
+            out = buffer.data() + buffer.size();
+            break;
+        }
+        *out++ = char(c.unicode());
+    }
+    check(sqlite3_bind_text(statement_, position + 1, buffer.constData(), int(out - buffer.constData()),
+                            SQLITE_STATIC));
 }
 
 void SqliteStatement::bindNumber(int position, double value) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QStringView>
 #include <memory>
+#include <vector>
 
 #include "store/Engine.h"
 
@@ -42,4 +44,5 @@ private:
     sqlite3* handle_;
     sqlite3_stmt* statement_ = nullptr;
     DatabaseLocation location_;
+    std::vector<QByteArray> utf8_; // the texts bound, one per position, until the next run
 };
