@@ -213,6 +213,9 @@ void ImportWindow::showReport(const Import::Result& result, bool imported) {
     }
     lstReport_->clear();
     lstReport_->addItems(lines);
+    // A line wider than the list shows whole in its tool tip.
+    for (int i = 0; i < lstReport_->count(); ++i)
+        lstReport_->item(i)->setToolTip(lstReport_->item(i)->text());
     updateButtons();
 }
 
