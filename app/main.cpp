@@ -4,11 +4,13 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QStandardPaths>
+#include <QTextStream>
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
 
 #include "program/DatabaseCheck.h"
+#include "program/ImportCommand.h"
 #include "program/StartOptions.h"
 #include "program/WindowCatalogue.h"
 #include "shell/MainWindow.h"
@@ -104,6 +106,13 @@ int main(int argc, char* argv[]) {
         print(stdout, report.out);
         print(stderr, report.err);
         return report.exitCode;
+    }
+    case StartOptions::Action::Import: {
+        // No display: the report goes to the terminal.
+        QCoreApplication app(argc, argv);
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        return ImportCommand::run(start, out, err);
     }
     case StartOptions::Action::Run:
         break;

@@ -13,6 +13,8 @@
 //   --check-start    a diagnostic: show the main window, say so on stdout and quit
 //   --check-database a diagnostic without a display: say whether the file system of the
 //                    workstation's database keeps workstations apart (DatabaseCheck)
+//   --import FILE    import a transfer file into the program folder's database, without a display
+//                    (with --update, --dry-run, --create; ImportCommand)
 //   --help, --version
 //
 // Deciding needs no display and no application object, so --help, --version and a wrong
@@ -25,6 +27,7 @@ enum class Action {
     PrintHelp,     // print text on stdout, exit 0
     PrintVersion,  // print text on stdout, exit 0
     Refuse,        // print text on stderr, exit refusedExitCode
+    Import,        // import `importFile` into the database of programFolder, without a display
 };
 
 // A command line that cannot be followed (unknown option, missing folder, two program folders).
@@ -40,6 +43,10 @@ struct Start {
     Action action = Action::Run;
     QString programFolder;   // Run, CheckDatabase: an existing folder
     bool checkStart = false; // Run: quit once the main window shows
+    QString importFile;      // Import: the transfer file, as given
+    bool update = false;     // Import: update changed records too
+    bool dryRun = false;     // Import: check only, write nothing
+    bool create = false;     // Import: create the database when there is none
     QString text;            // what to print for every other action, ending in a line end
 
     int exitCode() const { return action == Action::Refuse ? refusedExitCode : 0; }
