@@ -110,9 +110,9 @@ void HelpEditorWindow::save() {
             Prompter::OkExclamation);
         return;
     }
-    const QString error = TextFile::writeWhole(path, HelpEditorText::toFileText(text));
-    if (!error.isEmpty()) {
-        ws_.prompter().message(QStringLiteral("The help text was not saved.\n%1").arg(error),
+    const FileResult written = TextFile::writeWhole(path, HelpEditorText::toFileText(text));
+    if (!written.ok()) {
+        ws_.prompter().message(QStringLiteral("The help text was not saved.\n%1").arg(written.message()),
                                Prompter::OkExclamation);
         return;
     }

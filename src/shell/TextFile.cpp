@@ -242,24 +242,27 @@ LineResult readFirstLine(const QString& path) {
     return result;
 }
 
-QString writeWhole(const QString& path, const QString& text) {
+FileResult writeWhole(const QString& path, const QString& text) {
+    const auto failed = [&path](const QString& why) {
+        return FileResult::failed(QStringLiteral("%1 could not be written: %2").arg(path, why));
+    };
     if (QFileInfo(path).isDir())
-        return QStringLiteral("%1 could not be written: it is a folder.").arg(path);
+        return failed(QStringLiteral("it is a folder."));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("%1 could not be written: %2").arg(path, file.errorString());
+        return failed(file.errorString());
     const QByteArray bytes = text.toUtf8();
     if (file.write(bytes) != bytes.size()) {
         const QString error = file.errorString();
         file.cancelWriting();
-        return QStringLiteral("%1 could not be written: %2").arg(path, error);
+        return failed(error);
     }
     if (!file.commit())
-        return QStringLiteral("%1 could not be written: %2").arg(path, file.errorString());
-    return {};
+        return failed(file.errorString());
+    return FileResult::done();
 }
 
-QString writeLine(const QString& path, const QString& line) {
+FileResult writeLine(const QString& path, const QString& line) {
     return writeWhole(path, line + QStringLiteral("\r\n"));
 }
 

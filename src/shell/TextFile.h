@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "shell/FileResult.h"
+
 // Plain text files of the program folder (settings, help, hand-off files).
 //
 // Reading: only regular files are read (a named pipe, a device or a folder is reported, never
@@ -45,10 +47,10 @@ ReadResult read(const QString& path, qint64 maxBytes);
 // Reads only as much of the file as its first line needs (at most firstLineLimit bytes).
 LineResult readFirstLine(const QString& path);
 
-// Writes `text` as it stands (callers put the CR LF pairs in). Returns an empty string on
-// success, else a message naming the file and what went wrong.
-QString writeWhole(const QString& path, const QString& text);
+// Writes `text` as it stands (callers put the CR LF pairs in). Not done: a message naming the
+// file and what went wrong.
+FileResult writeWhole(const QString& path, const QString& text);
 // Writes one line followed by CR LF.
-QString writeLine(const QString& path, const QString& line);
+FileResult writeLine(const QString& path, const QString& line);
 
 } // namespace TextFile

@@ -138,9 +138,10 @@ void StockTransactionsWindow::find() {
     handle([this] {
         // Cancel gives an empty answer, which is written too and changes nothing else.
         const QString id = workstation().prompter().input(findPrompt(), title());
-        const QString failed = TextFile::writeLine(workstation().filePath(QLatin1String(findFileName)), id);
-        if (!failed.isEmpty())
-            workstation().prompter().message(failed, Prompter::OkExclamation, title());
+        const FileResult written =
+            TextFile::writeLine(workstation().filePath(QLatin1String(findFileName)), id);
+        if (!written.ok())
+            workstation().prompter().message(written.message(), Prompter::OkExclamation, title());
         // As typed: keys compare without regard to letter case.
         openRecord(id);
     });

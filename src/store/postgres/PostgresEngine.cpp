@@ -165,9 +165,9 @@ void PostgresEngine::abandonCreation(const DatabaseLocation& target) const noexc
 
 QStringList PostgresEngine::schemaStatements() const {
     QStringList statements{
-        QStringLiteral("CREATE COLLATION IF NOT EXISTS %1 (provider = icu, locale = 'und-u-ks-level2', "
-                       "deterministic = false)")
-            .arg(SqlText::quoted(QLatin1String(collationName)))};
+        SqlText::statement("CREATE COLLATION IF NOT EXISTS {collation} (provider = icu, "
+                           "locale = 'und-u-ks-level2', deterministic = false)",
+                           {{"collation", SqlText::quoted(QLatin1String(collationName))}})};
     statements.append(SchemaText::create(schemaWords()));
     return statements;
 }
@@ -188,7 +188,9 @@ bool PostgresEngine::streamsQueries() const {
 }
 
 QString PostgresEngine::ignoringCase(const QString& expression) const {
-    return expression + QLatin1String(" COLLATE ") + SqlText::quoted(QLatin1String(collationName));
+    return SqlText::statement(
+        "{expression} COLLATE {collation}",
+        {{"expression", expression}, {"collation", SqlText::quoted(QLatin1String(collationName))}});
 }
 
 int PostgresEngine::compareKeys(QStringView left, QStringView right) const {
@@ -202,8 +204,8 @@ bool PostgresEngine::passedPrefix(QStringView key, QStringView prefix) const {
 }
 
 QString PostgresEngine::insertStatement(const TableInfo& table, const QStringList& columns) const {
-    return Engine::insertStatement(table, columns) + QLatin1String(" RETURNING ") +
-           SqlText::quoted(QLatin1String(Schema::recordNoColumn));
+    return SqlText::statement("{insert} RETURNING {RecordNo}",
+                              {{"insert", Engine::insertStatement(table, columns)}});
 }
 
 qint64 PostgresEngine::insertedRecordNo(QSqlQuery& query) const {
