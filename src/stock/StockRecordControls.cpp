@@ -172,10 +172,9 @@ void StockRecordWindow::buildControls() {
 
     connect(cmdAddFind, &QPushButton::clicked, this, &StockRecordWindow::addFind);
     connect(txtSearchID_, &QLineEdit::returnPressed, this, &StockRecordWindow::addFind);
-    connect(cmdDelete, &QPushButton::clicked, this, &StockRecordWindow::deleteItem);
+    connect(cmdDelete, &QPushButton::clicked, this, &RecordWindow::deleteRecord);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
-    connect(cmdRefreshList, &QPushButton::clicked, this, &StockRecordWindow::refreshList);
-    connect(cmdOutputToFile, &QPushButton::clicked, this, &StockRecordWindow::transferData);
-    connect(lstStock_, &QAbstractItemView::clicked, this, &StockRecordWindow::chooseStockLine);
+    connect(cmdRefreshList, &QPushButton::clicked, this, &RecordWindow::refreshRecords);
+    connect(cmdOutputToFile, &QPushButton::clicked, this, &RecordWindow::transferData);
     connect(lstVendors_, &QComboBox::activated, this, &StockRecordWindow::chooseVendor);
 }

@@ -201,9 +201,8 @@ void StockTransactionsWindow::buildControls() {
     connect(cmdAddFind, &QPushButton::clicked, this, &StockTransactionsWindow::find);
     connect(cmdAddLine, &QPushButton::clicked, this, &StockTransactionsWindow::addLine);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
-    connect(cmdRefreshStock, &QPushButton::clicked, this, &StockTransactionsWindow::refreshStock);
-    connect(cmdOutputToFile, &QPushButton::clicked, this, &StockTransactionsWindow::transferData);
-    connect(lstStock_, &QAbstractItemView::clicked, this, &StockTransactionsWindow::chooseStockLine);
+    connect(cmdRefreshStock, &QPushButton::clicked, this, &RecordWindow::refreshRecords);
+    connect(cmdOutputToFile, &QPushButton::clicked, this, &RecordWindow::transferData);
     connect(lstStockTransactions_, &QListView::clicked, this, &StockTransactionsWindow::chooseLedgerLine);
     connect(lstVendors_, &QComboBox::activated, this, &StockTransactionsWindow::chooseVendor);
 }
