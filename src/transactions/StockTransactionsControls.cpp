@@ -1,7 +1,6 @@
 // The controls of the Stock Transactions window and how they are arranged.
 
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "shell/ElidedLabel.h"
+#include "shell/FixedFont.h"
 #include "shell/FormControls.h"
 #include "shell/HelpTopic.h"
 #include "shell/KeyedListModel.h"
@@ -65,10 +65,9 @@ void StockTransactionsWindow::buildControls() {
     setObjectName(WindowNames::stockTransactions);
     setWindowTitle(title());
 
-    // The ledger, its heading and its entry fields are in a fixed-pitch font, so that the
-    // columns of the lines stand under each other and under the heading.
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fixed.setPointSizeF(font().pointSizeF());
+    // The ledger, its heading and its entry fields are in a font whose characters all have one
+    // width, so that the columns of the lines stand under each other and under the heading.
+    const QFont fixed = FixedFont::pick(font().pointSizeF());
     const QFontMetrics fixedMetrics(fixed);
     const auto fixedWidth = [&fixedMetrics](const char* text) {
         return fixedMetrics.horizontalAdvance(QLatin1String(text));

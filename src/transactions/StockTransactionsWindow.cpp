@@ -41,17 +41,13 @@ RecordWindow::Rules transactionsRules() {
     return rules;
 }
 
-QString today() {
-    return DateText::written(QDate::currentDate());
-}
-
 } // namespace
 
 StockTransactionsWindow::StockTransactionsWindow(Workstation& ws, QWidget* parent)
     : RecordWindow(ws, transactionsRules(), parent) {
     buildControls();
     fieldCheck_ = new FieldCheck(ws.prompter(), this);
-    fieldCheck_->watch(txtDatex_, DateText::rule());
+    fieldCheck_->watch(txtDatex_, DateText::rule([&ws] { return ws.clock().today(); }));
     for (QLineEdit* number :
          {txtQuantityReceivedx_, txtStockQuantity_, txtRetailUnitValue_, txtCostUnitValue_})
         fieldCheck_->watch(number, NumericCheck::rule());
@@ -133,7 +129,7 @@ void StockTransactionsWindow::setStockFieldsEnabled(bool enabled) {
 }
 
 void StockTransactionsWindow::resetEntryFields() {
-    txtDatex_->setText(today());
+    txtDatex_->setText(DateText::written(workstation().clock().today()));
     txtCommentx_->clear();
     txtQuantityReceivedx_->setText(QStringLiteral("0"));
 }
