@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds Inventory Control with warnings as errors (in build/), runs every test on a database
-# file and again on a throwaway PostgreSQL server (scripts/test-postgres.sh), checks
-# the Debian package (scripts/check-package.sh) and runs each fuzz target briefly
-# (scripts/fuzz.sh, in build-fuzz/).
+# file and again on a throwaway PostgreSQL server (scripts/test-postgres.sh), runs them once
+# more on a database file in a build checked by AddressSanitizer and UndefinedBehaviorSanitizer
+# (in build-asan/), checks the Debian package (scripts/check-package.sh) and runs each fuzz
+# target briefly (scripts/fuzz.sh, in build-fuzz/).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -12,6 +13,9 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DIC_WERROR=ON
 cmake --build build
 ctest --test-dir build --output-on-failure
 ./scripts/test-postgres.sh build
+# Under AddressSanitizer and UBSan: any report (a memory error, a leak, undefined behaviour)
+# stops the test that made it, and the run fails.
+./scripts/test-sanitized.sh
 # The Debian package: built, unpacked and started offscreen (no display needed).
 ./scripts/check-package.sh
 # Each fuzz target for a few seconds: a crash or a broken property fails the run.
