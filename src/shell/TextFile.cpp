@@ -189,12 +189,12 @@ Head readHead(const QString& path, qint64 limit) {
 
 namespace TextFile {
 
-QString openRegular(const QString& path, QFile& file) {
+FileResult openRegular(const QString& path, QFile& file) {
     bool exists = false;
-    QString error = openRegularFile(path, file, exists);
+    const QString error = openRegularFile(path, file, exists);
     if (!exists)
-        return couldNotRead(path, QStringLiteral("there is no such file"));
-    return error;
+        return FileResult::failed(couldNotRead(path, QStringLiteral("there is no such file")));
+    return error.isEmpty() ? FileResult::done() : FileResult::failed(error);
 }
 
 QString decode(QByteArrayView bytes) {

@@ -39,8 +39,8 @@ struct LineResult {
 // `bytes` read as Windows-1252, one character per byte.
 QString decodeWindows1252(QByteArrayView bytes);
 // Opens `path` for reading as the reads here do: only a regular file, never waiting on a named
-// pipe or a device. Returns "" when `file` is open, else why not, naming the file.
-QString openRegular(const QString& path, QFile& file);
+// pipe or a device. Done when `file` is open; else why not, naming the file.
+FileResult openRegular(const QString& path, QFile& file);
 // The text of `bytes` in one encoding: UTF-8 when they are valid UTF-8, else Windows-1252.
 QString decode(QByteArrayView bytes);
 // The lines of `bytes`, decoded as decode() does.

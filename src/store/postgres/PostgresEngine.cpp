@@ -218,13 +218,15 @@ int PostgresEngine::rowsPerInsert() const {
 }
 
 QString PostgresEngine::continueRecordNumbers(const TableInfo& table) const {
-    // The identity column goes on after the highest number written.
-    const QString recordNo = SqlText::quoted(QLatin1String(Schema::recordNoColumn));
-    return QStringLiteral("SELECT setval(pg_get_serial_sequence(%1, %2), coalesce(max(%3), 0) + 1, false) "
-                          "FROM %4")
-        .arg(QLatin1Char('\'') + SqlText::quoted(table.name) + QLatin1Char('\''),
-             QLatin1Char('\'') + QLatin1String(Schema::recordNoColumn) + QLatin1Char('\''), recordNo,
-             SqlText::quoted(table.name));
+    // The identity column goes on after the highest number written. pg_get_serial_sequence takes
+    // the quoted table name and the column name as texts.
+    const QString quotedTable = SqlText::quoted(table.name);
+    return SqlText::statement(
+        "SELECT setval(pg_get_serial_sequence({tablename}, {columnname}), "
+        "coalesce(max({RecordNo}), 0) + 1, false) FROM {table}",
+        {{"tablename", QLatin1Char('\'') + quotedTable + QLatin1Char('\'')},
+         {"columnname", QLatin1String("'%1'").arg(QLatin1String(Schema::recordNoColumn))},
+         {"table", quotedTable}});
 }
 
 QString PostgresEngine::keyFold(QStringView key) const {
