@@ -132,14 +132,6 @@ QString openRegularFile(const QString& path, QFile& file, bool& exists) {
     return {};
 }
 
-void readRegular(const QString& path, qint64 limit, Head& head) {
-    QFile file;
-    head.error = openRegularFile(path, file, head.exists);
-    if (!head.exists || !head.error.isEmpty())
-        return;
-    head.size = file.size();
-    readFrom(file, limit, head);
-}
 #else
 QString openRegularFile(const QString& path, QFile& file, bool& exists) {
     const QFileInfo info(path);
@@ -154,6 +146,7 @@ QString openRegularFile(const QString& path, QFile& file, bool& exists) {
         return couldNotRead(path, file.errorString());
     return {};
 }
+#endif
 
 void readRegular(const QString& path, qint64 limit, Head& head) {
     QFile file;
@@ -163,7 +156,6 @@ void readRegular(const QString& path, qint64 limit, Head& head) {
     head.size = file.size();
     readFrom(file, limit, head);
 }
-#endif
 
 Head readHead(const QString& path, qint64 limit) {
     Head head;
