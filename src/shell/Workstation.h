@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "shell/MenuState.h"
+#include "store/Clock.h"
 
 class Prompter;
 class SharingNotice;
@@ -11,8 +12,8 @@ class WindowRegistry;
 
 // Everything a window needs to know about the workstation it runs on, handed to every window:
 // the program folder (taken once at start, never changed afterwards), the prompter, the
-// coordinated menu entries, the open windows and the notices shown once a run. No globals: two workstations
-// can live in one process, each with its own program folder.
+// coordinated menu entries, the open windows, the notices shown once a run and the clock. No globals: two
+// workstations can live in one process, each with its own program folder.
 class Workstation {
 public:
     Workstation(QString programFolder, Prompter& prompter);
@@ -29,6 +30,8 @@ public:
     WindowRegistry& windows() { return *windows_; }
     // Whether this run has examined the database's file system yet, and how it examines one.
     SharingNotice& sharingNotice() { return *sharingNotice_; }
+    const Clock& clock() const { return clock_; }
+    void setClock(Clock clock) { clock_ = std::move(clock); }
 
 private:
     QString programFolder_;
@@ -36,4 +39,5 @@ private:
     MenuState menu_;
     std::unique_ptr<WindowRegistry> windows_;
     std::unique_ptr<SharingNotice> sharingNotice_;
+    Clock clock_;
 };
