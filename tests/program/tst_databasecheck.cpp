@@ -40,7 +40,8 @@ Run runProgram(const QStringList& arguments) {
 // A program folder whose VUDavarUdo.ini holds `stored` (none for a null text).
 void writeSettings(const QString& folder, const QString& stored) {
     if (!stored.isNull())
-        QCOMPARE(TextFile::writeLine(QDir(folder).filePath(u"VUDavarUdo.ini"_s), stored), QString());
+        QCOMPARE(TextFile::writeLine(QDir(folder).filePath(u"VUDavarUdo.ini"_s), stored).message(),
+                 QString());
 }
 
 } // namespace
