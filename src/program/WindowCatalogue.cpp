@@ -1,6 +1,7 @@
 #include "program/WindowCatalogue.h"
 
 #include "help/HelpRegistration.h"
+#include "reports/ReportsRegistration.h"
 #include "shell/Workstation.h"
 #include "stock/StockRegistration.h"
 #include "transactions/TransactionsRegistration.h"
@@ -13,6 +14,7 @@ void registerWindows(Workstation& ws) {
     registerStockWindow(windows);
     registerVendorsWindow(windows);
     registerTransactionsWindow(windows);
+    registerReportsWindow(windows);
     registerHelpWindows(windows);
     registerUtilityWindows(windows);
 }

@@ -75,6 +75,10 @@ public:
     // `expression` (SQL text built from schema names) compared as keys compare, without regard
     // to letter case: for a column that is not a key column in an ORDER BY or a comparison.
     virtual QString ignoringCase(const QString& expression) const = 0;
+    // `expression` (SQL text built from schema names, over a number column) as the number it
+    // holds, or 0 where it holds no finite number: a text in a number column of the file, NaN or
+    // an infinity on a server. What totals and comparisons of such values count.
+    virtual QString numberOrZero(const QString& expression) const = 0;
     // Two texts in the order in which the engine sorts keys: negative, zero or positive.
     virtual int compareKeys(QStringView left, QStringView right) const = 0;
     // For keys met in key order from `prefix` on: true once `key` shows that neither it nor any

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "shell/OutputFile.h"
 #include "shell/Prompter.h"
 #include "shell/Workstation.h"
 #include "store/Database.h"
@@ -16,13 +17,6 @@ namespace {
 
 // Ends the read of the records early: the user stopped the transfer, or the file failed.
 struct Stopped {};
-
-bool isDatabaseFile(const QString& path, const Database& db) {
-    if (!db.location().isFile())
-        return false;
-    const QString target = QFileInfo(path).canonicalFilePath();
-    return !target.isEmpty() && target == QFileInfo(db.location().text()).canonicalFilePath();
-}
 
 // Writes the file; an empty text when it was written or the user stopped it, else the reason
 // it could not be written.
@@ -92,7 +86,7 @@ void run(Workstation& ws, Database& db, const TransferMember& member,
         prompter.message(member.nameQuestion(), Prompter::YesNoCritical, member.nameQuestionTitle) !=
             Prompter::YesPressed)
         return;
-    if (isDatabaseFile(path, db)) {
+    if (OutputFile::isDatabaseFile(path, db)) {
         prompter.message(failureMessage(path, QStringLiteral("it is the database file")),
                          Prompter::OkExclamation, member.title);
         return;

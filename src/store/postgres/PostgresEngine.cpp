@@ -191,6 +191,14 @@ QString PostgresEngine::ignoringCase(const QString& expression) const {
     return expression + QLatin1String(" COLLATE ") + SqlText::quoted(QLatin1String(collationName));
 }
 
+QString PostgresEngine::numberOrZero(const QString& expression) const {
+    // A double precision column holds numbers only, and also NaN and the two infinities (the
+    // server takes NaN as equal to itself).
+    return QLatin1String("(CASE WHEN ") + expression +
+           QLatin1String(" IN ('NaN'::float8, 'Infinity'::float8, '-Infinity'::float8) THEN 0 ELSE ") +
+           expression + QLatin1String(" END)");
+}
+
 int PostgresEngine::compareKeys(QStringView left, QStringView right) const {
     return keyCollator().compare(left, right);
 }

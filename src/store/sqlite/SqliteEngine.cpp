@@ -359,6 +359,13 @@ QString SqliteEngine::ignoringCase(const QString& expression) const {
     return expression + QLatin1String(" COLLATE ") + QLatin1String(collationName);
 }
 
+QString SqliteEngine::numberOrZero(const QString& expression) const {
+    // A number column keeps what was written into it: a text that does not read as a number stays
+    // a text.
+    return QLatin1String("(CASE WHEN typeof(") + expression +
+           QLatin1String(") IN ('integer', 'real') THEN ") + expression + QLatin1String(" ELSE 0 END)");
+}
+
 int SqliteEngine::compareKeys(QStringView left, QStringView right) const {
     // The key collation gives exactly the order of Qt's case-insensitive comparison.
     return left.compare(right, Qt::CaseInsensitive);

@@ -59,6 +59,7 @@ public:
     QStringList upgradeStatements(int fromVersion) const override;
     QString beginWriteStatement() const override;
     QString ignoringCase(const QString& expression) const override;
+    QString numberOrZero(const QString& expression) const override;
     int compareKeys(QStringView left, QStringView right) const override;
     void readRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
                   const RowVisitor& visit, const DatabaseLocation& location) const override;
