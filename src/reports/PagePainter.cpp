@@ -13,20 +13,26 @@ using Kind = ReportLine::Kind;
 
 constexpr qreal thinRule = 4; // 0.4 point
 
-// Draws the lines of `text` (broken at '\n') in the font of `style`, from `top` down.
+// Draws one line of text from `top` down in the font of `style`, which the painter has.
+void drawLine(QPainter& painter, const QFontMetricsF& metrics, const QString& text, qreal left, qreal top,
+              qreal width, bool alignRight) {
+    const qreal x = alignRight ? left + width - metrics.horizontalAdvance(text) : left;
+    painter.drawText(QPointF(x, top + metrics.ascent()), text);
+}
+
+// Draws the lines of `text` (broken at '\n') from `top` down in the font of `style`.
 void drawLines(QPainter& painter, const PageLayout& layout, Style style, const QString& text, qreal left,
                qreal top, qreal width, bool alignRight) {
     const QFontMetricsF& metrics = layout.metrics(style);
-    painter.setFont(layout.font(style));
-    qsizetype start = 0;
-    for (qreal y = top + metrics.ascent();; y += layout.lineHeight(style)) {
-        const qsizetype end = text.indexOf(QLatin1Char('\n'), start);
-        const QString piece = text.mid(start, end < 0 ? -1 : end - start);
-        const qreal x = alignRight ? left + width - metrics.horizontalAdvance(piece) : left;
-        painter.drawText(QPointF(x, y), piece);
-        if (end < 0)
-            break;
-        start = end + 1;
+    if (painter.font() != layout.font(style))
+        painter.setFont(layout.font(style));
+    if (!text.contains(QLatin1Char('\n'))) {
+        drawLine(painter, metrics, text, left, top, width, alignRight);
+        return;
+    }
+    for (const QString& piece : text.split(QLatin1Char('\n'))) {
+        drawLine(painter, metrics, piece, left, top, width, alignRight);
+        top += layout.lineHeight(style);
     }
 }
 

@@ -73,6 +73,7 @@ void ReportsWindow::buildControls() {
         FormControls::field(threshold, QStringLiteral("txtThreshold"), 8,
                             QStringLiteral("The items whose quantity is at most this number"), 10);
     txtThreshold_->setText(NumberText::format(ReportOptions::defaultThreshold, NumberText::displayLocale()));
+    txtThreshold_->setFixedWidth(txtThreshold_->minimumWidth());
     checks_ = new FieldCheck(ws_.prompter(), this);
     checks_->watch(txtThreshold_, NumericCheck::rule());
     auto* thresholdCaption = new QLabel(QStringLiteral("&Quantity at most"), threshold);
@@ -91,7 +92,8 @@ void ReportsWindow::buildControls() {
     vendorCaption->setBuddy(cboVendor_);
     QHBoxLayout* vendorRow = optionRow(vendor);
     vendorRow->addWidget(vendorCaption);
-    vendorRow->addWidget(cboVendor_, 1);
+    vendorRow->addWidget(cboVendor_);
+    vendorRow->addStretch();
     options_->addWidget(vendor);
     options_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 

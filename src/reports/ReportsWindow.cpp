@@ -141,18 +141,18 @@ void ReportsWindow::showReport() {
         make(*options);
 }
 
-std::shared_ptr<const MadeReport> ReportsWindow::reportToWrite() {
-    const std::optional<ReportOptions> options = chosenOptions();
-    if (!options)
-        return nullptr;
+std::shared_ptr<const MadeReport> ReportsWindow::reportToWrite(const ReportOptions& options) {
     const std::shared_ptr<const MadeReport>& shown = preview_->report();
-    if (shown && shown->options().sameReport(*options))
+    if (shown && shown->options().sameReport(options))
         return shown;
-    return make(*options);
+    return make(options);
 }
 
 void ReportsWindow::printReport() {
-    const std::shared_ptr<const MadeReport> report = reportToWrite();
+    const std::optional<ReportOptions> options = chosenOptions();
+    if (!options)
+        return;
+    const std::shared_ptr<const MadeReport> report = reportToWrite(*options);
     if (!report)
         return;
     QPrinter printer(QPrinter::HighResolution);
@@ -177,7 +177,7 @@ void ReportsWindow::printReport() {
     }
 }
 
-QString ReportsWindow::defaultPdfName(ReportKind kind) const {
+QString ReportsWindow::defaultPdfName(ReportKind kind) {
     switch (kind) {
     case ReportKind::StockValue:
         return QStringLiteral("Stock value.pdf");
@@ -190,11 +190,13 @@ QString ReportsWindow::defaultPdfName(ReportKind kind) const {
 }
 
 void ReportsWindow::savePdf() {
+    const std::optional<ReportOptions> options = chosenOptions();
+    if (!options)
+        return;
     Prompter& prompter = ws_.prompter();
     const QString title = QLatin1String(pdfTitle);
-    QString path =
-        prompter.saveFile(title, ws_.filePath(defaultPdfName(ReportKind(cboReport_->currentIndex()))),
-                          QStringLiteral("PDF files (*.pdf)"));
+    QString path = prompter.saveFile(title, ws_.filePath(defaultPdfName(options->kind)),
+                                     QStringLiteral("PDF files (*.pdf)"));
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
@@ -214,7 +216,7 @@ void ReportsWindow::savePdf() {
                          Prompter::YesNoQuestion, title) != Prompter::YesPressed)
         return;
 
-    const std::shared_ptr<const MadeReport> report = reportToWrite();
+    const std::shared_ptr<const MadeReport> report = reportToWrite(*options);
     if (!report)
         return;
     try {

@@ -51,12 +51,12 @@ private:
     void showPage(int index, int count);
     // The options as the controls set them; nullopt (after a message) when no vendor is chosen.
     std::optional<ReportOptions> chosenOptions();
-    // The report the preview shows when it is the one the options ask for, else a new one, which
+    // The report the preview shows when it is the one `options` ask for, else a new one, which
     // the preview then shows; nullptr when the user stopped it or it failed (after a message).
-    std::shared_ptr<const MadeReport> reportToWrite();
+    std::shared_ptr<const MadeReport> reportToWrite(const ReportOptions& options);
     std::shared_ptr<const MadeReport> make(const ReportOptions& options);
     QString databaseText() const;
-    QString defaultPdfName(ReportKind kind) const;
+    static QString defaultPdfName(ReportKind kind);
 
     Workstation& ws_;
     std::shared_ptr<Database> db_;

@@ -48,16 +48,24 @@ const auto vendorOfItem =
 
 namespace ReportQueries {
 
+QString stockValueStatement(const Engine& engine, Grouping grouping) {
+    if (grouping == Grouping::ByVendor)
+        return QLatin1String("SELECT ") + foundColumn("v") +
+               QLatin1String(", v.\"SupplierID\", v.\"AddressLine1\", ") + QLatin1String(itemColumns) +
+               QLatin1String(" FROM \"Stock\" AS s ") + QLatin1String(vendorOfItem) +
+               QLatin1String(" ORDER BY (v.\"RecordNo\" IS NULL), ") +
+               engine.ignoringCase(QStringLiteral("v.\"AddressLine1\"")) +
+               QLatin1String(", v.\"SupplierID\", s.\"StockRef\", s.\"RecordNo\"");
+    // Locations that differ only in letter case stand side by side, each a group of its own.
+    return QLatin1String("SELECT s.\"Location\", ") + QLatin1String(itemColumns) +
+           QLatin1String(" FROM \"Stock\" AS s ORDER BY ") +
+           engine.ignoringCase(QStringLiteral("s.\"Location\"")) +
+           QLatin1String(", s.\"Location\", s.\"StockRef\", s.\"RecordNo\"");
+}
+
 void stockValue(Database& db, Grouping grouping, const std::function<void(const GroupedItem&)>& visit) {
-    const Engine& engine = db.engine();
+    const QString sql = stockValueStatement(db.engine(), grouping);
     if (grouping == Grouping::ByVendor) {
-        const QString sql = QLatin1String("SELECT ") + foundColumn("v") +
-                            QLatin1String(", v.\"SupplierID\", v.\"AddressLine1\", ") +
-                            QLatin1String(itemColumns) + QLatin1String(" FROM \"Stock\" AS s ") +
-                            QLatin1String(vendorOfItem) +
-                            QLatin1String(" ORDER BY (v.\"RecordNo\" IS NULL), ") +
-                            engine.ignoringCase(QStringLiteral("v.\"AddressLine1\"")) +
-                            QLatin1String(", v.\"SupplierID\", s.\"StockRef\", s.\"RecordNo\"");
         db.readRows(sql, {}, [&](const Row& row) {
             const bool known = found(row, 0);
             visit({known, known ? row.text(1) : QStringView(), known ? row.text(2) : QStringView(),
@@ -65,26 +73,23 @@ void stockValue(Database& db, Grouping grouping, const std::function<void(const 
         });
         return;
     }
-    // Locations that differ only in letter case stand side by side, each a group of its own.
-    const QString sql = QLatin1String("SELECT s.\"Location\", ") + QLatin1String(itemColumns) +
-                        QLatin1String(" FROM \"Stock\" AS s ORDER BY ") +
-                        engine.ignoringCase(QStringLiteral("s.\"Location\"")) +
-                        QLatin1String(", s.\"Location\", s.\"StockRef\", s.\"RecordNo\"");
     db.readRows(sql, {}, [&](const Row& row) {
         const QStringView location = row.text(0);
         visit({true, location, location, itemAt(row, 1)});
     });
 }
 
+QString lowStockStatement(const Engine& engine) {
+    const QString quantity = engine.numberOrZero(QStringLiteral("s.\"StockQuantity\""));
+    return QLatin1String("SELECT s.\"StockRef\", s.\"Description\", s.\"StockQuantity\", s.\"Supplier\", ") +
+           foundColumn("v") +
+           QLatin1String(", v.\"SupplierID\", v.\"AddressLine1\", v.\"Telephone\" FROM \"Stock\" AS s ") +
+           QLatin1String(vendorOfItem) + QLatin1String(" WHERE ") + quantity +
+           QLatin1String(" <= ? ORDER BY ") + quantity + QLatin1String(", s.\"StockRef\", s.\"RecordNo\"");
+}
+
 void lowStock(Database& db, double threshold, const std::function<void(const LowItem&)>& visit) {
-    const QString quantity = db.engine().numberOrZero(QStringLiteral("s.\"StockQuantity\""));
-    const QString sql =
-        QLatin1String("SELECT s.\"StockRef\", s.\"Description\", s.\"StockQuantity\", s.\"Supplier\", ") +
-        foundColumn("v") +
-        QLatin1String(", v.\"SupplierID\", v.\"AddressLine1\", v.\"Telephone\" FROM \"Stock\" AS s ") +
-        QLatin1String(vendorOfItem) + QLatin1String(" WHERE ") + quantity + QLatin1String(" <= ? ORDER BY ") +
-        quantity + QLatin1String(", s.\"StockRef\", s.\"RecordNo\"");
-    db.readRows(sql, {threshold}, [&](const Row& row) {
+    db.readRows(lowStockStatement(db.engine()), {threshold}, [&](const Row& row) {
         const bool vendorFound = found(row, 4);
         const auto vendorText = [&](int column) { return vendorFound ? row.text(column) : QStringView(); };
         visit({row.text(0), row.text(1), numberAt(row, 2), row.text(3), vendorFound, vendorText(5),

@@ -6,6 +6,7 @@
 #include <functional>
 
 class Database;
+class Engine;
 
 // The rows of the program's three reports. Each report is one query: the engine joins the
 // tables, picks the rows and puts them in the report's order; the rows are handed on one by one
@@ -48,6 +49,9 @@ struct GroupedItem {
 // their own, side by side); in each group the items by StockRef.
 void stockValue(Database& db, Grouping grouping, const std::function<void(const GroupedItem&)>& visit);
 
+// The statement stockValue() runs on `engine`: what a tool runs to read the same rows.
+QString stockValueStatement(const Engine& engine, Grouping grouping);
+
 struct LowItem {
     QStringView stockRef;
     QStringView description;
@@ -62,6 +66,8 @@ struct LowItem {
 // The items whose quantity (0 when it is not a number) is at most `threshold`, by quantity,
 // then by StockRef.
 void lowStock(Database& db, double threshold, const std::function<void(const LowItem&)>& visit);
+// The statement lowStock() runs on `engine`, the threshold its one bound value.
+QString lowStockStatement(const Engine& engine);
 
 struct Vendor {
     QString supplierId;

@@ -138,6 +138,9 @@ private slots:
         click(window_, "cmdShow");
         QCOMPARE(prompter().messages(), QStringList{u"Choose the vendor whose items the report lists."_s});
         QVERIFY(!window_->preview()->report());
+        click(window_, "cmdPdf"); // said before any file is asked for
+        QCOMPARE(prompter().shown().size(), 2);
+        QCOMPARE(prompter().shown().last().box, ScriptedPrompter::Shown::Message);
 
         // Deleted by another workstation since the list was read.
         chooseVendor(u"V1"_s);
