@@ -47,6 +47,7 @@ void benchTransactions(BenchContext& ctx);
 void benchRepair(BenchContext& ctx);
 void benchJournal(BenchContext& ctx);
 void benchTransfer(BenchContext& ctx);
+void benchImport(BenchContext& ctx);
 void benchReports(BenchContext& ctx);
 
 namespace {
@@ -140,6 +141,7 @@ int main(int argc, char** argv) {
         {"repair", &benchRepair, "about the database file"},
         {"journal", &benchJournal, "about the database file"},
         {"transfer", &benchTransfer, "not measured on a server yet"},
+        {"import", &benchImport, "compared with the sqlite3 shell's import into a file"},
         {"reports", &benchReports, "a million records: not measured on a server yet"},
     };
     const QStringList chosen = parser.values(area);

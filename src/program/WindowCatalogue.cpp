@@ -5,6 +5,7 @@
 #include "shell/Workstation.h"
 #include "stock/StockRegistration.h"
 #include "transactions/TransactionsRegistration.h"
+#include "transfer/TransferRegistration.h"
 #include "utilities/UtilitiesRegistration.h"
 #include "vendors/VendorsRegistration.h"
 
@@ -17,4 +18,5 @@ void registerWindows(Workstation& ws) {
     registerReportsWindow(windows);
     registerHelpWindows(windows);
     registerUtilityWindows(windows);
+    registerTransferWindows(windows);
 }

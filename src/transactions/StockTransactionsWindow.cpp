@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListView>
 
+#include "shell/DateText.h"
 #include "shell/FieldBinder.h"
 #include "shell/KeyedListModel.h"
 #include "shell/NumericCheck.h"
@@ -19,7 +20,6 @@
 #include "store/ListPages.h"
 #include "store/RecordCursor.h"
 #include "store/StoreError.h"
-#include "transactions/DateText.h"
 #include "transactions/Ledger.h"
 #include "transactions/LedgerLine.h"
 #include "transfer/Transfer.h"

@@ -169,7 +169,7 @@ private slots:
         // Every topic of the program opens at its own heading line.
         for (const char* title :
              {"Stock Record", "Vendors", "Stock Transactions", "Reports", "Clear Database Locks",
-              "Repair Databases", "Set Database Path", "Set Database Lock"}) {
+              "Import Transfer Files", "Repair Databases", "Set Database Path", "Set Database Lock"}) {
             const QString topic = QStringLiteral("** %1 **").arg(QString::fromLatin1(title));
             QTemporaryDir dir;
             write(dir, "HelpModuleItem.ini", crlf({topic}));

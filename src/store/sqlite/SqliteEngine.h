@@ -63,6 +63,9 @@ public:
     int compareKeys(QStringView left, QStringView right) const override;
     void readRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
                   const RowVisitor& visit, const DatabaseLocation& location) const override;
+    std::unique_ptr<Statement> prepareStatement(const QSqlDatabase& db, const QString& sql,
+                                                const DatabaseLocation& location) const override;
+    QString copyBeforeWriting(const DatabaseLocation& location, const QDateTime& now) const override;
     StoreError translate(const QSqlError& error, const DatabaseLocation& location) const override;
     RepairResult repair(const DatabaseLocation& location, const QDateTime& now) const override;
 };
