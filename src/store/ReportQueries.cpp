@@ -4,6 +4,7 @@
 
 #include "store/Database.h"
 #include "store/Engine.h"
+#include "store/SqlText.h"
 
 namespace {
 
@@ -19,10 +20,10 @@ ReportQueries::Number numberAt(const Row& row, int column) {
 }
 
 // Whether an outer join found its partner, read as a number (1 or 0) so that every engine hands
-// it on alike: `alias`'s RecordNo, which every record has, is not NULL.
+// it on alike: the partner's RecordNo, which every record has, is not NULL. `alias` is "v" or "s".
 QString foundColumn(const char* alias) {
-    return QLatin1String("CASE WHEN ") + QLatin1String(alias) +
-           QLatin1String(".\"RecordNo\" IS NULL THEN 0 ELSE 1 END");
+    return SqlText::statement("CASE WHEN {alias}.{RecordNo} IS NULL THEN 0 ELSE 1 END",
+                              {{"alias", QLatin1String(alias)}});
 }
 
 bool found(const Row& row, int column) {
@@ -36,31 +37,32 @@ ReportQueries::Item itemAt(const Row& row, int first) {
             numberAt(row, first + 4)};
 }
 
-const auto itemColumns = "s.\"StockRef\", s.\"Description\", s.\"StockQuantity\", s.\"CostValueEach\", "
-                         "s.\"RetailValueEach\"";
-
-// The vendor of an item: each ON compares the key column with the item's column, so the
-// comparison takes the key column's collation and the key index serves it.
-const auto vendorOfItem =
-    "LEFT JOIN \"Supplier\" AS v ON v.\"SupplierID\" = s.\"Supplier\" AND s.\"Supplier\" <> ''";
+// The item's columns, for {items} in the statements below.
+QString itemColumns() {
+    return SqlText::statement("s.{StockRef}, s.{Description}, s.{StockQuantity}, s.{CostValueEach}, "
+                              "s.{RetailValueEach}");
+}
 
 } // namespace
 
 namespace ReportQueries {
 
 QString stockValueStatement(const Engine& engine, Grouping grouping) {
+    // The vendor of an item: the ON compares the key column with the item's column, so the
+    // comparison takes the key column's collation and the key index serves it.
     if (grouping == Grouping::ByVendor)
-        return QLatin1String("SELECT ") + foundColumn("v") +
-               QLatin1String(", v.\"SupplierID\", v.\"AddressLine1\", ") + QLatin1String(itemColumns) +
-               QLatin1String(" FROM \"Stock\" AS s ") + QLatin1String(vendorOfItem) +
-               QLatin1String(" ORDER BY (v.\"RecordNo\" IS NULL), ") +
-               engine.ignoringCase(QStringLiteral("v.\"AddressLine1\"")) +
-               QLatin1String(", v.\"SupplierID\", s.\"StockRef\", s.\"RecordNo\"");
+        return SqlText::statement(
+            "SELECT {found}, v.{SupplierID}, v.{AddressLine1}, {items} FROM {Stock} AS s "
+            "LEFT JOIN {Supplier} AS v ON v.{SupplierID} = s.{Supplier} AND s.{Supplier} <> '' "
+            "ORDER BY (v.{RecordNo} IS NULL), {name}, v.{SupplierID}, s.{StockRef}, s.{RecordNo}",
+            {{"found", foundColumn("v")},
+             {"items", itemColumns()},
+             {"name", engine.ignoringCase(SqlText::statement("v.{AddressLine1}"))}});
     // Locations that differ only in letter case stand side by side, each a group of its own.
-    return QLatin1String("SELECT s.\"Location\", ") + QLatin1String(itemColumns) +
-           QLatin1String(" FROM \"Stock\" AS s ORDER BY ") +
-           engine.ignoringCase(QStringLiteral("s.\"Location\"")) +
-           QLatin1String(", s.\"Location\", s.\"StockRef\", s.\"RecordNo\"");
+    return SqlText::statement(
+        "SELECT s.{Location}, {items} FROM {Stock} AS s "
+        "ORDER BY {location}, s.{Location}, s.{StockRef}, s.{RecordNo}",
+        {{"items", itemColumns()}, {"location", engine.ignoringCase(SqlText::statement("s.{Location}"))}});
 }
 
 void stockValue(Database& db, Grouping grouping, const std::function<void(const GroupedItem&)>& visit) {
@@ -80,12 +82,13 @@ void stockValue(Database& db, Grouping grouping, const std::function<void(const 
 }
 
 QString lowStockStatement(const Engine& engine) {
-    const QString quantity = engine.numberOrZero(QStringLiteral("s.\"StockQuantity\""));
-    return QLatin1String("SELECT s.\"StockRef\", s.\"Description\", s.\"StockQuantity\", s.\"Supplier\", ") +
-           foundColumn("v") +
-           QLatin1String(", v.\"SupplierID\", v.\"AddressLine1\", v.\"Telephone\" FROM \"Stock\" AS s ") +
-           QLatin1String(vendorOfItem) + QLatin1String(" WHERE ") + quantity +
-           QLatin1String(" <= ? ORDER BY ") + quantity + QLatin1String(", s.\"StockRef\", s.\"RecordNo\"");
+    return SqlText::statement(
+        "SELECT s.{StockRef}, s.{Description}, s.{StockQuantity}, s.{Supplier}, {found}, v.{SupplierID}, "
+        "v.{AddressLine1}, v.{Telephone} FROM {Stock} AS s "
+        "LEFT JOIN {Supplier} AS v ON v.{SupplierID} = s.{Supplier} AND s.{Supplier} <> '' "
+        "WHERE {quantity} <= ? ORDER BY {quantity}, s.{StockRef}, s.{RecordNo}",
+        {{"found", foundColumn("v")},
+         {"quantity", engine.numberOrZero(SqlText::statement("s.{StockQuantity}"))}});
 }
 
 void lowStock(Database& db, double threshold, const std::function<void(const LowItem&)>& visit) {
@@ -100,12 +103,12 @@ void lowStock(Database& db, double threshold, const std::function<void(const Low
 bool vendorItems(Database& db, const QString& supplierId, const std::function<void(const Vendor&)>& vendor,
                  const std::function<void(const Item&)>& visit) {
     // One row for a vendor without items, its item columns NULL.
-    const QString sql =
-        QLatin1String("SELECT v.\"SupplierID\", v.\"AddressLine1\", v.\"AddressLine2\", v.\"AddressLine3\", "
-                      "v.\"AddressLine4\", v.\"AddressLine5\", v.\"Telephone\", v.\"Fax\", ") +
-        foundColumn("s") + QLatin1String(", ") + QLatin1String(itemColumns) +
-        QLatin1String(" FROM \"Supplier\" AS v LEFT JOIN \"Stock\" AS s ON v.\"SupplierID\" = s.\"Supplier\" "
-                      "WHERE v.\"SupplierID\" = ? ORDER BY s.\"StockRef\", s.\"RecordNo\"");
+    const QString sql = SqlText::statement(
+        "SELECT v.{SupplierID}, v.{AddressLine1}, v.{AddressLine2}, v.{AddressLine3}, v.{AddressLine4}, "
+        "v.{AddressLine5}, v.{Telephone}, v.{Fax}, {found}, {items} FROM {Supplier} AS v "
+        "LEFT JOIN {Stock} AS s ON v.{SupplierID} = s.{Supplier} "
+        "WHERE v.{SupplierID} = ? ORDER BY s.{StockRef}, s.{RecordNo}",
+        {{"found", foundColumn("s")}, {"items", itemColumns()}});
     bool first = true;
     db.readRows(sql, {supplierId}, [&](const Row& row) {
         if (first) {

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "store/SchemaText.h"
+#include "store/SqlText.h"
 #include "store/sqlite/KeyCollation.h"
 #include "store/sqlite/SqliteRepair.h"
 #include "store/sqlite/SqliteStatement.h"
@@ -338,14 +339,16 @@ QString SqliteEngine::beginWriteStatement() const {
 }
 
 QString SqliteEngine::ignoringCase(const QString& expression) const {
-    return expression + QLatin1String(" COLLATE ") + QLatin1String(collationName);
+    return SqlText::statement("{expression} COLLATE {collation}",
+                              {{"expression", expression}, {"collation", QLatin1String(collationName)}});
 }
 
 QString SqliteEngine::numberOrZero(const QString& expression) const {
     // A number column keeps what was written into it: a text that does not read as a number stays
     // a text.
-    return QLatin1String("(CASE WHEN typeof(") + expression +
-           QLatin1String(") IN ('integer', 'real') THEN ") + expression + QLatin1String(" ELSE 0 END)");
+    return SqlText::statement("(CASE WHEN typeof({expression}) IN ('integer', 'real') THEN {expression} "
+                              "ELSE 0 END)",
+                              {{"expression", expression}});
 }
 
 int SqliteEngine::compareKeys(QStringView left, QStringView right) const {
@@ -381,7 +384,8 @@ void SqliteEngine::readRows(const QSqlDatabase& db, const QString& sql, const QV
             return;
         if (step != SQLITE_ROW)
             throw failure();
-        visit(row);
+        if (!visit(row))
+            return;
     }
 }
 
