@@ -113,7 +113,7 @@ std::shared_ptr<const MadeReport> ReportsWindow::make(const ReportOptions& optio
         const std::unique_ptr<Progress> progress =
             ws_.prompter().progress(QStringLiteral("Reports"), QStringLiteral("Items read for the report:"));
         const ReportMaker::Result made =
-            ReportMaker::make(*db_, {options, databaseText(), clock_()}, numbers,
+            ReportMaker::make(*db_, {options, databaseText(), ws_.clock().now().toLocalTime()}, numbers,
                               PageLayout::defaultPageSize(numbers.locale()), *progress);
         if (made.outcome == ReportBuilder::Outcome::NoSuchVendor) {
             ws_.prompter().message(

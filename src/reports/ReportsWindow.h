@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QDateTime>
 #include <QWidget>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -35,8 +33,6 @@ public:
     // Opens the workstation's database; nullptr (after a message) when it cannot be opened.
     static ReportsWindow* open(Workstation& ws);
 
-    // The time a report is made at (the clock of the workstation by default).
-    void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
     ReportPreview* preview() const { return preview_; }
 
     // The buttons: Show, Print, Save as PDF.
@@ -60,7 +56,6 @@ private:
 
     Workstation& ws_;
     std::shared_ptr<Database> db_;
-    std::function<QDateTime()> clock_ = [] { return QDateTime::currentDateTime(); };
 
     QComboBox* cboReport_ = nullptr;
     QStackedWidget* options_ = nullptr;

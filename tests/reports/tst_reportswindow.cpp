@@ -17,6 +17,8 @@
 #include "shell/HelpTopic.h"
 #include "shell/NumericCheck.h"
 #include "shell/PagedListModel.h"
+#include "shell/Workstation.h"
+#include "store/Clock.h"
 #include "support/Station.h"
 #include "support/TempDatabase.h"
 #include "support/WindowControls.h"
@@ -53,7 +55,7 @@ private slots:
         registerReportsWindow(station_->ws().windows());
         window_ = qobject_cast<ReportsWindow*>(station_->ws().windows().show(u"Reports"_s));
         QVERIFY(window_);
-        window_->setClock([] { return QDateTime(QDate(2026, 3, 14), QTime(10, 15)); });
+        station_->ws().setClock(Clock([] { return QDateTime(QDate(2026, 3, 14), QTime(10, 15)); }));
     }
     void cleanup() {
         station_->ws().windows().discardAll();
@@ -235,7 +237,7 @@ private slots:
         const QString secondDay = locale.toString(QDate(2026, 3, 15), QLocale::LongFormat);
         const QString firstTime = shownTime();
         QCOMPARE(firstTime, firstDay + u' ' + locale.toString(QTime(10, 15), QLocale::ShortFormat));
-        window_->setClock([] { return QDateTime(QDate(2026, 3, 15), QTime(9, 0)); });
+        station_->ws().setClock(Clock([] { return QDateTime(QDate(2026, 3, 15), QTime(9, 0)); }));
         chooseReport(1); // the options of another report do not count...
         chooseReport(0);
         prompter().answerFile(file(u"a.pdf"_s));
