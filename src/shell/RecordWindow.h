@@ -9,7 +9,7 @@
 
 class Database;
 class NoDataNotice;
-class PagedListModel;
+class StoredListModel;
 class QAbstractItemView;
 class RecordCursor;
 class SaveRefused;
@@ -155,9 +155,9 @@ protected:
     // Marks the line of the record on view in `list`, which shows `model`: its current and
     // selected line; none when nothing is on view or the list has no line of it. Throws
     // StoreError.
-    void markRecordOnView(QAbstractItemView* list, PagedListModel* model);
+    void markRecordOnView(QAbstractItemView* list, StoredListModel* model);
     // A failure to read a line of `model` while the user scrolls is shown in a message box.
-    void reportReadFailures(PagedListModel* model);
+    void reportReadFailures(StoredListModel* model);
     // Writes the pending edits of the record on view (before reading the table afresh).
     void writePending();
     // Saves the pending edits of the record on view and releases it: nothing is on view.

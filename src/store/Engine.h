@@ -103,6 +103,16 @@ public:
     // Throws StoreError.
     virtual void readRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
                           const RowVisitor& visit, const DatabaseLocation& location) const;
+    // Runs `work`, which reads much of the database at once in no particular order (a transfer
+    // file's rows with a look-up in other tables for each), with the engine's cache made large
+    // enough to hold the whole database while it runs, so that no page is read twice; the cache
+    // is as it was afterwards. Throws StoreError.
+    virtual void readingMuch(QSqlDatabase& db, const DatabaseLocation& location,
+                             const std::function<void()>& work) const {
+        Q_UNUSED(db)
+        Q_UNUSED(location)
+        work();
+    }
 
     // Turns an engine error into the store's error, with the engine's own text.
     virtual StoreError translate(const QSqlError& error, const DatabaseLocation& location) const = 0;

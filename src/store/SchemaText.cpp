@@ -24,6 +24,34 @@ QString readIndexStatement(const Words& words, const ReadIndex& index) {
     return statement;
 }
 
+QString countsTableStatement(const Words& words) {
+    return QLatin1String("CREATE TABLE ") + SqlText::quoted(QLatin1String(Schema::countsTable)) +
+           QLatin1String(" (") + SqlText::quoted(QLatin1String(Schema::countsListColumn)) + QLatin1Char(' ') +
+           words.text + QLatin1String(" NOT NULL, ") +
+           SqlText::quoted(QLatin1String(Schema::countsVendorColumn)) + QLatin1Char(' ') + words.text +
+           QLatin1String(" NOT NULL DEFAULT '', ") +
+           SqlText::quoted(QLatin1String(Schema::countsRecordsColumn)) + QLatin1Char(' ') + words.integer +
+           QLatin1String(" NOT NULL, PRIMARY KEY (") +
+           SqlText::quotedList(
+               {QLatin1String(Schema::countsListColumn), QLatin1String(Schema::countsVendorColumn)}) +
+           QLatin1String("))");
+}
+
+// The counts of the records there are: of an empty database, or of one made before the counts.
+QString countsFillStatement() {
+    const QString stock = SqlText::quoted(Schema::stock().name);
+    const QString supplier = SqlText::quoted(QStringLiteral("Supplier"));
+    return QLatin1String("INSERT INTO ") + SqlText::quoted(QLatin1String(Schema::countsTable)) +
+           QLatin1String(" (") +
+           SqlText::quotedList({QLatin1String(Schema::countsListColumn),
+                                QLatin1String(Schema::countsVendorColumn),
+                                QLatin1String(Schema::countsRecordsColumn)}) +
+           QLatin1String(") SELECT 'Stock', '', count(*) FROM ") + stock +
+           QLatin1String(" UNION ALL SELECT 'Supplier', '', count(*) FROM ") +
+           SqlText::quoted(Schema::supplier().name) + QLatin1String(" UNION ALL SELECT 'StockSupplier', ") +
+           supplier + QLatin1String(", count(*) FROM ") + stock + QLatin1String(" GROUP BY ") + supplier;
+}
+
 } // namespace
 
 QStringList create(const Words& words) {
@@ -55,16 +83,39 @@ QStringList create(const Words& words) {
                       QLatin1Char(' ') + words.text + QLatin1String(" NOT NULL PRIMARY KEY, ") +
                       SqlText::quoted(QLatin1String(Schema::metaValueColumn)) + QLatin1Char(' ') +
                       words.text + QLatin1String(" NOT NULL)"));
+    statements.append(countsTableStatement(words));
+    statements.append(countsFillStatement());
     return statements;
 }
 
-QStringList upgrade(const Words& words, int fromVersion) {
+namespace {
+
+// Version 2: the read indexes.
+QStringList toVersion2(const Words& words) {
     QStringList statements;
     for (const ReadIndex& index : Schema::readIndexes()) {
-        if (index.since == fromVersion + 1)
+        if (index.since == 2)
             statements.append(readIndexStatement(words, index));
     }
     return statements;
+}
+
+// Version 3: the record counts, counted once.
+QStringList toVersion3(const Words& words) {
+    return {countsTableStatement(words), countsFillStatement()};
+}
+
+} // namespace
+
+QStringList upgrade(const Words& words, int fromVersion) {
+    switch (fromVersion + 1) {
+    case 2:
+        return toVersion2(words);
+    case 3:
+        return toVersion3(words);
+    default:
+        return {};
+    }
 }
 
 } // namespace SchemaText
