@@ -4,10 +4,12 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QStandardPaths>
+#include <QTextStream>
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
 
+#include "program/ImportCommand.h"
 #include "program/StartOptions.h"
 #include "program/WindowCatalogue.h"
 #include "shell/MainWindow.h"
@@ -95,6 +97,13 @@ int main(int argc, char* argv[]) {
     case StartOptions::Action::Refuse:
         print(stderr, start.text);
         return start.exitCode();
+    case StartOptions::Action::Import: {
+        // No display: the report goes to the terminal.
+        QCoreApplication app(argc, argv);
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        return ImportCommand::run(start, out, err);
+    }
     case StartOptions::Action::Run:
         break;
     }

@@ -47,6 +47,7 @@ void benchTransactions(BenchContext& ctx);
 void benchRepair(BenchContext& ctx);
 void benchJournal(BenchContext& ctx);
 void benchTransfer(BenchContext& ctx);
+void benchImport(BenchContext& ctx);
 void benchStartup(BenchContext& ctx);
 
 namespace {
@@ -148,6 +149,7 @@ int main(int argc, char** argv) {
         {"repair", &benchRepair, "about the database file"},
         {"journal", &benchJournal, "about the database file"},
         {"transfer", &benchTransfer, "not measured on a server yet"},
+        {"import", &benchImport, "compared with the sqlite3 shell's import into a file"},
         {"startup", &benchStartup, "about the program alone"},
     };
     const QStringList chosen = parser.values(area);

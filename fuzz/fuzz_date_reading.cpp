@@ -1,7 +1,7 @@
 // The reading of typed dates: a text that reads as a date is written "yyyy/mm/dd", and that
 // reads back as the same date.
 #include "FuzzInput.h"
-#include "transactions/DateText.h"
+#include "shell/DateText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const QLocale formats[] = {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),

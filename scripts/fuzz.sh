@@ -19,7 +19,7 @@ if [ $# -gt 0 ] && [[ "$1" =~ ^[0-9]+$ ]]; then
   shift
 fi
 all=(fuzz_text_file fuzz_settings_line fuzz_location fuzz_about fuzz_help_topic fuzz_numeric_check
-  fuzz_date_reading)
+  fuzz_date_reading fuzz_transfer_reader)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 

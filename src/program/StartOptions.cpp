@@ -13,6 +13,10 @@ namespace {
 const QString folderOption = QStringLiteral("folder");
 const QString userFolderOption = QStringLiteral("user-folder");
 const QString checkStartOption = QStringLiteral("check-start");
+const QString importOption = QStringLiteral("import");
+const QString updateOption = QStringLiteral("update");
+const QString dryRunOption = QStringLiteral("dry-run");
+const QString createOption = QStringLiteral("create");
 
 QString programName() {
     return QCoreApplication::applicationName();
@@ -30,6 +34,19 @@ Start runIn(const QString& folder, bool checkStart) {
     Start start;
     start.programFolder = folder;
     start.checkStart = checkStart;
+    return start;
+}
+
+// The start decided so far, made an import when the command line asks for one.
+Start withImport(Start start, const QCommandLineParser& parser, const QString& currentFolder) {
+    const QStringList imports = parser.values(importOption);
+    if (imports.isEmpty() || start.action != Action::Run)
+        return start;
+    start.action = Action::Import;
+    start.importFile = QDir(currentFolder).absoluteFilePath(imports.constFirst());
+    start.update = parser.isSet(updateOption);
+    start.dryRun = parser.isSet(dryRunOption);
+    start.create = parser.isSet(createOption);
     return start;
 }
 
@@ -63,6 +80,22 @@ Start decide(const QStringList& arguments, const Places& places) {
         checkStartOption, QStringLiteral("Diagnostic: start, show the main window, print where the program "
                                          "folder and the shipped files are, and quit.")));
 
+    parser.addOption(QCommandLineOption(
+        importOption,
+        QStringLiteral("Import the transfer file FILE (stock items, vendors or goods-received lines) into "
+                       "the database of the program folder, without a display: adds new records, prints "
+                       "the report and exits with 0 when it wrote what it checked, 1 when lines were "
+                       "rejected or nothing could be written."),
+        QStringLiteral("FILE")));
+    parser.addOption(QCommandLineOption(
+        updateOption,
+        QStringLiteral("With --import: update changed records too (those no workstation holds).")));
+    parser.addOption(QCommandLineOption(
+        dryRunOption,
+        QStringLiteral("With --import: check the file and print the report, writing nothing.")));
+    parser.addOption(QCommandLineOption(
+        createOption, QStringLiteral("With --import: create a new, empty database when there is none.")));
+
     if (!parser.parse(arguments))
         return refuse(parser.errorText());
     if (parser.isSet(help)) {
@@ -88,6 +121,23 @@ Start decide(const QStringList& arguments, const Places& places) {
                 .arg(parser.positionalArguments().constFirst()));
 
     const bool checkStart = parser.isSet(checkStartOption);
+    const QStringList imports = parser.values(importOption);
+    if (imports.size() > 1)
+        return refuse(QStringLiteral("give one file to --import."));
+    if (imports.isEmpty()) {
+        for (const QString& option : {updateOption, dryRunOption, createOption}) {
+            if (parser.isSet(option))
+                return refuse(QStringLiteral("--%1 goes with --import FILE.").arg(option));
+        }
+    } else {
+        if (imports.constFirst().isEmpty())
+            return refuse(QStringLiteral("--import needs the name of a transfer file."));
+        if (checkStart)
+            return refuse(QStringLiteral("--check-start and --import go separately."));
+        if (parser.isSet(dryRunOption) && parser.isSet(createOption))
+            return refuse(
+                QStringLiteral("--dry-run writes nothing, so it creates no database: leave out --create."));
+    }
     const QStringList folders = parser.values(folderOption);
     const bool userFolder = parser.isSet(userFolderOption);
     if (folders.size() + (userFolder ? 1 : 0) > 1)
@@ -99,7 +149,8 @@ Start decide(const QStringList& arguments, const Places& places) {
         if (!QDir().mkpath(places.userFolder) || !QFileInfo(places.userFolder).isDir())
             return refuse(QStringLiteral("the user folder %1 could not be created.")
                               .arg(QDir::toNativeSeparators(places.userFolder)));
-        return runIn(QDir::cleanPath(places.userFolder), checkStart);
+        return withImport(runIn(QDir::cleanPath(places.userFolder), checkStart), parser,
+                          places.currentFolder);
     }
     if (!folders.isEmpty()) {
         if (folders.constFirst().isEmpty())
@@ -112,9 +163,9 @@ Start decide(const QStringList& arguments, const Places& places) {
                               .arg(QDir::toNativeSeparators(folder)));
         if (!info.isDir())
             return refuse(QStringLiteral("%1 is not a folder.").arg(QDir::toNativeSeparators(folder)));
-        return runIn(folder, checkStart);
+        return withImport(runIn(folder, checkStart), parser, places.currentFolder);
     }
-    return runIn(places.currentFolder, checkStart);
+    return withImport(runIn(places.currentFolder, checkStart), parser, places.currentFolder);
 }
 
 } // namespace StartOptions

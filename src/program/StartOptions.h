@@ -11,6 +11,8 @@
 //                    (QStandardPaths::AppDataLocation), created on first start; the desktop
 //                    entry starts the program this way
 //   --check-start    a diagnostic: show the main window, say so on stdout and quit
+//   --import FILE    import a transfer file into the program folder's database, without a display
+//                    (with --update, --dry-run, --create; ImportCommand)
 //   --help, --version
 //
 // Deciding needs no display and no application object, so --help, --version and a wrong
@@ -22,6 +24,7 @@ enum class Action {
     PrintHelp,    // print text on stdout, exit 0
     PrintVersion, // print text on stdout, exit 0
     Refuse,       // print text on stderr, exit refusedExitCode
+    Import,       // import `importFile` into the database of programFolder, without a display
 };
 
 // A command line that cannot be followed (unknown option, missing folder, two program folders).
@@ -37,6 +40,10 @@ struct Start {
     Action action = Action::Run;
     QString programFolder;   // Run: an existing folder
     bool checkStart = false; // Run: quit once the main window shows
+    QString importFile;      // Import: the transfer file, as given
+    bool update = false;     // Import: update changed records too
+    bool dryRun = false;     // Import: check only, write nothing
+    bool create = false;     // Import: create the database when there is none
     QString text;            // what to print for every other action, ending in a line end
 
     int exitCode() const { return action == Action::Refuse ? refusedExitCode : 0; }

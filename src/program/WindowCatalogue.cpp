@@ -4,6 +4,7 @@
 #include "shell/Workstation.h"
 #include "stock/StockRegistration.h"
 #include "transactions/TransactionsRegistration.h"
+#include "transfer/TransferRegistration.h"
 #include "utilities/UtilitiesRegistration.h"
 #include "vendors/VendorsRegistration.h"
 
@@ -15,4 +16,5 @@ void registerWindows(Workstation& ws) {
     registerTransactionsWindow(windows);
     registerHelpWindows(windows);
     registerUtilityWindows(windows);
+    registerTransferWindows(windows);
 }

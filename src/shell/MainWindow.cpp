@@ -53,6 +53,7 @@ MainWindow::MainWindow(Workstation& ws, QWidget* parent)
         {"mnuSetDEZezuzOdoridizeDaza", "Set DOZazor Database Path", WindowNames::databasePath},
         {"mnuDatabaseLock", "Set Database Lock Characters", WindowNames::lockCharacters},
         {"mnuClearDatabaseLocks", "Clear Database Locks", WindowNames::clearLocks},
+        {"mnuImportTransferFiles", "Import Transfer Files", WindowNames::importTransferFiles},
     };
     for (const UtilityEntry& entry : utilityEntries) {
         const QString window = entry.window;

@@ -24,7 +24,9 @@ constexpr char16_t cp1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-QString decodeWindows1252(QByteArrayView bytes) {
+} // namespace
+
+QString TextFile::decodeWindows1252(QByteArrayView bytes) {
     QString text(bytes.size(), Qt::Uninitialized);
     QChar* out = text.data();
     for (const char c : bytes) {
@@ -33,6 +35,8 @@ QString decodeWindows1252(QByteArrayView bytes) {
     }
     return text;
 }
+
+namespace {
 
 // Lines end at CR LF, LF or a lone CR; a line end at the very end starts no further line.
 QStringList splitLines(const QString& text) {
@@ -96,59 +100,67 @@ QString notAFile(const QString& path, mode_t mode) {
 
 // The file is looked at before it is opened, so no device is ever opened, and opened without
 // waiting, so nothing that turns into a named pipe meanwhile can keep the program waiting; what
-// was opened is looked at again.
-void readRegular(const QString& path, qint64 limit, Head& head) {
+// was opened is looked at again. `exists` is false (and nothing said) when there is no such file.
+QString openRegularFile(const QString& path, QFile& file, bool& exists) {
     const QByteArray name = QFile::encodeName(path);
     struct stat info {};
+    exists = false;
     if (::stat(name.constData(), &info) != 0) {
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR)
-            return;
-        head.exists = true;
-        head.error = couldNotRead(path, QString::fromLocal8Bit(std::strerror(error)));
-        return;
+            return {};
+        exists = true;
+        return couldNotRead(path, QString::fromLocal8Bit(std::strerror(error)));
     }
-    head.exists = true;
-    if (!S_ISREG(info.st_mode)) {
-        head.error = notAFile(path, info.st_mode);
-        return;
-    }
+    exists = true;
+    if (!S_ISREG(info.st_mode))
+        return notAFile(path, info.st_mode);
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        head.error = couldNotRead(path, QString::fromLocal8Bit(std::strerror(errno)));
-        return;
-    }
+    if (fd < 0)
+        return couldNotRead(path, QString::fromLocal8Bit(std::strerror(errno)));
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        head.error = notAFile(path, info.st_mode);
-        return;
+        return notAFile(path, info.st_mode);
     }
-    head.size = info.st_size;
-    QFile file(path);
+    // Reads of a regular file never wait: the descriptor goes back to blocking reads.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    file.setFileName(path);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        head.error = couldNotRead(path, file.errorString());
-        return;
+        return couldNotRead(path, file.errorString());
     }
+    return {};
+}
+
+void readRegular(const QString& path, qint64 limit, Head& head) {
+    QFile file;
+    head.error = openRegularFile(path, file, head.exists);
+    if (!head.exists || !head.error.isEmpty())
+        return;
+    head.size = file.size();
     readFrom(file, limit, head);
 }
 #else
-void readRegular(const QString& path, qint64 limit, Head& head) {
+QString openRegularFile(const QString& path, QFile& file, bool& exists) {
     const QFileInfo info(path);
-    if (!info.exists())
+    exists = info.exists();
+    if (!exists)
+        return {};
+    if (!info.isFile())
+        return info.isDir() ? QStringLiteral("%1 is a folder, not a text file.").arg(path)
+                            : QStringLiteral("%1 is not a plain file, not a text file.").arg(path);
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return couldNotRead(path, file.errorString());
+    return {};
+}
+
+void readRegular(const QString& path, qint64 limit, Head& head) {
+    QFile file;
+    head.error = openRegularFile(path, file, head.exists);
+    if (!head.exists || !head.error.isEmpty())
         return;
-    head.exists = true;
-    if (!info.isFile()) {
-        head.error = info.isDir() ? QStringLiteral("%1 is a folder, not a text file.").arg(path)
-                                  : QStringLiteral("%1 is not a plain file, not a text file.").arg(path);
-        return;
-    }
-    head.size = info.size();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        head.error = couldNotRead(path, file.errorString());
-        return;
-    }
+    head.size = file.size();
     readFrom(file, limit, head);
 }
 #endif
@@ -176,6 +188,14 @@ Head readHead(const QString& path, qint64 limit) {
 } // namespace
 
 namespace TextFile {
+
+QString openRegular(const QString& path, QFile& file) {
+    bool exists = false;
+    QString error = openRegularFile(path, file, exists);
+    if (!exists)
+        return couldNotRead(path, QStringLiteral("there is no such file"));
+    return error;
+}
 
 QString decode(QByteArrayView bytes) {
     if (bytes.startsWith("\xEF\xBB\xBF"))

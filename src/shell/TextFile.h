@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <optional>
 
+class QFile;
+
 // Plain text files of the program folder (settings, help, hand-off files).
 //
 // Reading: only regular files are read (a named pipe, a device or a folder is reported, never
@@ -32,6 +34,11 @@ struct LineResult {
     bool ok() const { return exists && error.isEmpty(); }
 };
 
+// `bytes` read as Windows-1252, one character per byte.
+QString decodeWindows1252(QByteArrayView bytes);
+// Opens `path` for reading as the reads here do: only a regular file, never waiting on a named
+// pipe or a device. Returns "" when `file` is open, else why not, naming the file.
+QString openRegular(const QString& path, QFile& file);
 // The text of `bytes` in one encoding: UTF-8 when they are valid UTF-8, else Windows-1252.
 QString decode(QByteArrayView bytes);
 // The lines of `bytes`, decoded as decode() does.

@@ -17,5 +17,6 @@ inline constexpr QLatin1StringView repair{"DEVadovEduzudazAreriv"};
 inline constexpr QLatin1StringView databasePath{"DurEVEvozevudAviv"};
 inline constexpr QLatin1StringView lockCharacters{"DevADAzozuredUrivOvezir"};
 inline constexpr QLatin1StringView clearLocks{"ZEDovurUvezuZadov"};
+inline constexpr QLatin1StringView importTransferFiles{"ImportTransferFiles"};
 
 } // namespace WindowNames

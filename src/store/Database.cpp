@@ -290,6 +290,10 @@ void Database::runTransaction(const QString& begin, const std::function<void()>&
     transactionDepth_ = 0;
 }
 
+std::unique_ptr<Engine::Statement> Database::statement(const QString& sql) {
+    return engine_->prepareStatement(db_, sql, location_);
+}
+
 void Database::readRows(const QString& sql, const QVariantList& values, const Engine::RowVisitor& visit) {
     engine_->readRows(db_, sql, values, visit, location_);
 }

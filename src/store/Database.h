@@ -51,6 +51,8 @@ public:
     // The same in two steps, for a statement run many times: prepare once, run with new values.
     QSqlQuery prepare(const QString& sql);
     void run(QSqlQuery& prepared, const QVariantList& values = {});
+    // A statement for work on many records (Engine::Statement), prepared on this connection.
+    std::unique_ptr<Engine::Statement> statement(const QString& sql);
     // Reads every row of `sql` through the engine's fast read (Engine::readRows).
     void readRows(const QString& sql, const QVariantList& values, const Engine::RowVisitor& visit);
     // Runs `work`, which reads much of the database at once, with a cache as large as the database

@@ -34,7 +34,62 @@ private:
     QVarLengthArray<QVariant, 8> values_;
 };
 
+// A statement of an engine without a bulk path of its own: a prepared QSqlQuery.
+class QueryStatement : public Engine::Statement {
+public:
+    QueryStatement(const Engine& engine, const QSqlDatabase& db, const QString& sql,
+                   const DatabaseLocation& location)
+        : engine_(engine), query_(db), location_(location) {
+        query_.setForwardOnly(true);
+        if (!query_.prepare(sql))
+            throw engine_.translate(query_.lastError(), location_);
+    }
+    void bindText(int position, QStringView text) override {
+        // A null text is bound as an empty one: no column holds NULL.
+        query_.bindValue(position, text.isNull() ? QStringLiteral("") : text.toString());
+    }
+    void bindNumber(int position, double value) override { query_.bindValue(position, value); }
+    void bindInteger(int position, qint64 value) override { query_.bindValue(position, value); }
+    qint64 run(const Engine::RowVisitor& visit) override {
+        if (!query_.exec())
+            throw engine_.translate(query_.lastError(), location_);
+        if (query_.isSelect()) {
+            QueryRow row(query_.record().count());
+            while (query_.next()) {
+                row.load(query_);
+                if (visit)
+                    visit(row);
+            }
+            if (query_.lastError().isValid())
+                throw engine_.translate(query_.lastError(), location_);
+            return 0;
+        }
+        return query_.numRowsAffected();
+    }
+
+private:
+    const Engine& engine_;
+    QSqlQuery query_;
+    DatabaseLocation location_;
+};
+
 } // namespace
+
+std::unique_ptr<Engine::Statement> Engine::prepareStatement(const QSqlDatabase& db, const QString& sql,
+                                                            const DatabaseLocation& location) const {
+    return std::make_unique<QueryStatement>(*this, db, sql, location);
+}
+
+QString Engine::continueRecordNumbers(const TableInfo& table) const {
+    Q_UNUSED(table);
+    return {};
+}
+
+QString Engine::copyBeforeWriting(const DatabaseLocation& location, const QDateTime& now) const {
+    Q_UNUSED(location);
+    Q_UNUSED(now);
+    return {};
+}
 
 QString Engine::insertStatement(const TableInfo& table, const QStringList& columns) const {
     return QLatin1String("INSERT INTO ") + SqlText::quoted(table.name) + QLatin1String(" (") +

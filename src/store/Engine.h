@@ -8,6 +8,7 @@
 #include <QStringView>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 
 #include "store/DatabaseLocation.h"
 #include "store/RepairResult.h"
@@ -113,6 +114,37 @@ public:
         Q_UNUSED(location)
         work();
     }
+
+    // A statement prepared once and run many times with new values, for work on many records
+    // (imports, copies): values are bound without a QVariant each. Positions count from 0.
+    class Statement {
+    public:
+        virtual ~Statement() = default;
+        // The text must stay as it is until run() returns.
+        virtual void bindText(int position, QStringView text) = 0;
+        virtual void bindNumber(int position, double value) = 0;
+        virtual void bindInteger(int position, qint64 value) = 0;
+        // Runs the statement with the values bound, handing each row it gives to `visit` (when
+        // set). Returns the number of records it changed. Throws StoreError.
+        virtual qint64 run(const RowVisitor& visit = {}) = 0;
+    };
+    // Prepares `sql` (built from schema names, values bound in order) on `db`. Throws StoreError.
+    virtual std::unique_ptr<Statement> prepareStatement(const QSqlDatabase& db, const QString& sql,
+                                                        const DatabaseLocation& location) const;
+    // How many records one INSERT of a bulk write adds at most: 1 where a statement costs little
+    // (an embedded engine), more where each statement is a round trip to a server.
+    virtual int rowsPerInsert() const { return 1; }
+    // The statement that moves the numbering of `table` past its highest RecordNo after records
+    // were written with their numbers kept; empty where the engine does so by itself.
+    virtual QString continueRecordNumbers(const TableInfo& table) const;
+    // Before a bulk write changes the database at `location`, inside the transaction that writes
+    // (no other workstation writes meanwhile): a copy of the database as it is, where the engine
+    // can make one itself. Returns where the copy is; an empty text where the engine makes none
+    // (a server's data is backed up by the server's own tools). Throws StoreError.
+    virtual QString copyBeforeWriting(const DatabaseLocation& location, const QDateTime& now) const;
+    // A form of `key` that is the same for every two keys this engine takes for the same key
+    // (without regard to letter case): keys are told apart in memory by it.
+    virtual QString keyFold(QStringView key) const { return key.toString().toCaseFolded(); }
 
     // Turns an engine error into the store's error, with the engine's own text.
     virtual StoreError translate(const QSqlError& error, const DatabaseLocation& location) const = 0;

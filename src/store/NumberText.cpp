@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <system_error>
 
 namespace {
 
@@ -43,6 +44,42 @@ Digits shortestDigits(double value, int precision = -1) {
         --d.count;
     d.point = exponent + 1;
     return d;
+}
+
+// A number in its plain form, read without asking the workstation's format (which takes a lock
+// for every character it looks up): an optional minus sign, digits without a leading zero, and
+// optionally a point and more digits. nullopt for any other text, which the format then reads.
+std::optional<double> parsePlain(QStringView text) {
+    char buffer[48];
+    const qsizetype size = text.size();
+    if (size == 0 || size >= qsizetype(sizeof buffer))
+        return std::nullopt;
+    qsizetype i = 0;
+    const auto isDigit = [&text](qsizetype at) { return text[at] >= u'0' && text[at] <= u'9'; };
+    if (text[0] == u'-')
+        ++i;
+    const qsizetype integerStart = i;
+    while (i < size && isDigit(i))
+        ++i;
+    const qsizetype integerDigits = i - integerStart;
+    if (integerDigits == 0 || (integerDigits > 1 && text[integerStart] == u'0'))
+        return std::nullopt;
+    if (i < size && text[i] == u'.') {
+        const qsizetype fractionStart = ++i;
+        while (i < size && isDigit(i))
+            ++i;
+        if (i == fractionStart)
+            return std::nullopt;
+    }
+    if (i != size)
+        return std::nullopt;
+    for (qsizetype k = 0; k < size; ++k)
+        buffer[k] = char(text[k].unicode());
+    double value = 0;
+    const auto [end, error] = std::from_chars(buffer, buffer + size, value);
+    if (error != std::errc() || end != buffer + size || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 } // namespace
@@ -115,6 +152,10 @@ QString Format::format(double value) const {
 }
 
 std::optional<double> Format::parse(const QString& text) const {
+    if (plain_) {
+        if (const std::optional<double> plain = parsePlain(text))
+            return plain;
+    }
     QString trimmed = text.trimmed();
     // Arabic, Persian and Hebrew formats write their signs with a direction mark that QLocale
     // does not take back when it reads a number ("\u061C-6" in Arabic): the marks only order

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListView>
 
+#include "shell/DateText.h"
 #include "shell/FieldBinder.h"
 #include "shell/NumericCheck.h"
 #include "shell/Prompter.h"
@@ -19,7 +20,6 @@
 #include "store/RecordCursor.h"
 #include "store/StoreError.h"
 #include "store/StoredList.h"
-#include "transactions/DateText.h"
 #include "transactions/Ledger.h"
 #include "transactions/LedgerLine.h"
 #include "transfer/Transfer.h"

@@ -27,6 +27,22 @@ TransferMember::Reader wholeTable(const TableInfo& table, const QString& keyColu
     };
 }
 
+ImportColumn key(QStringView column, int width) {
+    return {ImportColumn::Rule::Key, column.toString(), width};
+}
+
+ImportColumn text(QStringView column, int width) {
+    return {ImportColumn::Rule::Text, column.toString(), width};
+}
+
+ImportColumn number(QStringView column) {
+    return {ImportColumn::Rule::Number, column.toString(), 0};
+}
+
+ImportColumn derived() {
+    return {};
+}
+
 } // namespace
 
 const TransferMember& stock() {
@@ -45,6 +61,9 @@ const TransferMember& stock() {
                     QStringLiteral("StockQuantity"), QStringLiteral("Location"),
                     QStringLiteral("RetailValueEach"), QStringLiteral("CostValueEach"),
                     QStringLiteral("Supplier")}),
+        QStringLiteral("Stock items"),
+        {key(u"StockRef", 30), text(u"Description", 75), number(u"StockQuantity"), text(u"Location", 25),
+         number(u"RetailValueEach"), number(u"CostValueEach"), text(u"Supplier", 20)},
     };
     return member;
 }
@@ -65,6 +84,11 @@ const TransferMember& vendors() {
                     QStringLiteral("AddressLine2"), QStringLiteral("AddressLine3"),
                     QStringLiteral("AddressLine4"), QStringLiteral("AddressLine5"),
                     QStringLiteral("Telephone"), QStringLiteral("Fax")}),
+        QStringLiteral("Vendors"),
+        // A new vendor's ID fits the Vendors window's ID field.
+        {key(u"SupplierID", 10), text(u"AddressLine1", 50), text(u"AddressLine2", 50),
+         text(u"AddressLine3", 50), text(u"AddressLine4", 50), text(u"AddressLine5", 50),
+         text(u"Telephone", 30), text(u"Fax", 30)},
     };
     return member;
 }
@@ -86,8 +110,23 @@ const TransferMember& transactions() {
         [](Database& db, const std::optional<QString>& year, const TableReader::Visitor& visit) {
             GoodsReceivedReader::read(db, {year, noCurrentRecord()}, visit);
         },
+        QStringLiteral("Goods-received lines"),
+        // Description, supplier and supplier name come from the stock item and its vendor.
+        {{ImportColumn::Rule::LineStock, QStringLiteral("StockId"), 30},
+         derived(),
+         derived(),
+         derived(),
+         {ImportColumn::Rule::Date, QStringLiteral("Date"), 10},
+         text(u"Comment", 75),
+         number(u"QuantityReceived"),
+         {ImportColumn::Rule::LineKey, QStringLiteral("StockDateID"), 0}},
     };
     return member;
+}
+
+const QList<const TransferMember*>& all() {
+    static const QList<const TransferMember*> members{&stock(), &vendors(), &transactions()};
+    return members;
 }
 
 } // namespace TransferMembers

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -9,8 +10,24 @@
 
 class Database;
 
+// How the import reads one column of a transfer file into its table.
+struct ImportColumn {
+    enum class Rule {
+        Key,       // the record's key: not empty, stored upper-cased; `width` holds for a new record
+        Text,      // a text of at most `width` characters
+        Number,    // the numeric field check: a number in the workstation's number format
+        Date,      // a date by the date check, stored "yyyy/mm/dd"
+        LineStock, // a goods-received line's Stock ID: not empty, stored trimmed and upper-cased
+        LineKey,   // a goods-received line's Transaction ID: its Stock ID followed by its Date
+        Derived,   // a value the file shows from other tables: not imported
+    };
+    Rule rule = Rule::Derived;
+    QString column; // the table's column; empty for a derived value
+    int width = 0;  // the most characters the windows take; 0: no limit
+};
+
 // One kind of transfer file (stock, vendors, goods received): everything that sets it apart
-// from the others. What all of them do is Transfer::run.
+// from the others. What all of them do is Transfer::run, and, read back, Import.
 struct TransferMember {
     // The question of a member that writes one year's records or all of them.
     struct YearQuestion {
@@ -31,6 +48,10 @@ struct TransferMember {
     using Reader = std::function<void(Database& db, const std::optional<QString>& year,
                                       const TableReader::Visitor& visit)>;
     Reader read;
+    // Reading the file back: what it holds ("Stock items"), and how each column is imported, one
+    // rule per title.
+    QString holds;
+    QList<ImportColumn> columns;
 
     // Asked when the chosen file's name does not end in the default name, letter case included.
     QString nameQuestion() const;
@@ -49,5 +70,7 @@ inline QString noCurrentRecord() {
 const TransferMember& stock();
 const TransferMember& vendors();
 const TransferMember& transactions();
+// The three, in the order above.
+const QList<const TransferMember*>& all();
 
 } // namespace TransferMembers

@@ -6,13 +6,13 @@
 
 #include "shell/DatabaseOpener.h"
 #include "shell/Prompter.h"
+#include "shell/UtilityWindow.h"
 #include "shell/WindowNames.h"
 #include "shell/Workstation.h"
 #include "store/Database.h"
 #include "store/LockClearing.h"
 #include "store/Schema.h"
 #include "store/StoreError.h"
-#include "utilities/UtilityWindow.h"
 
 ClearLocksWindow::ClearLocksWindow(Workstation& ws, std::shared_ptr<Database> db, QWidget* parent)
     : QWidget(parent), ws_(ws), db_(std::move(db)) {

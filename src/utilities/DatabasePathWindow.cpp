@@ -7,9 +7,9 @@
 
 #include "shell/Prompter.h"
 #include "shell/Settings.h"
+#include "shell/UtilityWindow.h"
 #include "shell/WindowNames.h"
 #include "shell/Workstation.h"
-#include "utilities/UtilityWindow.h"
 
 DatabasePathWindow::DatabasePathWindow(Workstation& ws, QWidget* parent)
     : QWidget(parent), ws_(ws), path_(new QLabel(this)) {

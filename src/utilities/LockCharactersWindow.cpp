@@ -9,9 +9,9 @@
 #include "shell/LockCharacters.h"
 #include "shell/Prompter.h"
 #include "shell/Settings.h"
+#include "shell/UtilityWindow.h"
 #include "shell/WindowNames.h"
 #include "shell/Workstation.h"
-#include "utilities/UtilityWindow.h"
 
 LockCharactersWindow::LockCharactersWindow(Workstation& ws, QWidget* parent)
     : QWidget(parent), ws_(ws), lock_(new QLineEdit(this)) {

@@ -10,10 +10,10 @@
 
 #include "shell/Prompter.h"
 #include "shell/Settings.h"
+#include "shell/UtilityWindow.h"
 #include "shell/WindowNames.h"
 #include "shell/Workstation.h"
 #include "store/engines/Databases.h"
-#include "utilities/UtilityWindow.h"
 
 namespace {
 

@@ -51,6 +51,7 @@ private slots:
             {"mnuSetDEZezuzOdoridizeDaza", "DurEVEvozevudAviv"},
             {"mnuDatabaseLock", "DevADAzozuredUrivOvezir"},
             {"mnuClearDatabaseLocks", "ZEDovurUvezuZadov"},
+            {"mnuImportTransferFiles", "ImportTransferFiles"},
         };
         for (const auto& [entry, windowName] : entries) {
             auto* action = window.findChild<QAction*>(QString::fromLatin1(entry));

@@ -127,7 +127,8 @@ private slots:
                                          u"mnuHelpEdit=Edit Help"_s,
                                          u"mnuSetDEZezuzOdoridizeDaza=Set DOZazor Database Path"_s,
                                          u"mnuDatabaseLock=Set Database Lock Characters"_s,
-                                         u"mnuClearDatabaseLocks=Clear Database Locks"_s}));
+                                         u"mnuClearDatabaseLocks=Clear Database Locks"_s,
+                                         u"mnuImportTransferFiles=Import Transfer Files"_s}));
 
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -5,8 +5,8 @@
 #include <QFile>
 
 #include "TransactionStations.h"
+#include "shell/DateText.h"
 #include "shell/HelpTopic.h"
-#include "transactions/DateText.h"
 
 using namespace Qt::StringLiterals;
 

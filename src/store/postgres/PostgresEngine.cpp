@@ -215,6 +215,26 @@ qint64 PostgresEngine::insertedRecordNo(QSqlQuery& query) const {
     return query.next() ? query.value(0).toLongLong() : 0;
 }
 
+int PostgresEngine::rowsPerInsert() const {
+    // Each statement is a round trip to the server.
+    return 200;
+}
+
+QString PostgresEngine::continueRecordNumbers(const TableInfo& table) const {
+    // The identity column goes on after the highest number written.
+    const QString recordNo = SqlText::quoted(QLatin1String(Schema::recordNoColumn));
+    return QStringLiteral("SELECT setval(pg_get_serial_sequence(%1, %2), coalesce(max(%3), 0) + 1, false) "
+                          "FROM %4")
+        .arg(QLatin1Char('\'') + SqlText::quoted(table.name) + QLatin1Char('\''),
+             QLatin1Char('\'') + QLatin1String(Schema::recordNoColumn) + QLatin1Char('\''), recordNo,
+             SqlText::quoted(table.name));
+}
+
+QString PostgresEngine::keyFold(QStringView key) const {
+    // The collation takes canonically equivalent texts (composed or not) for the same.
+    return key.toString().normalized(QString::NormalizationForm_C).toCaseFolded();
+}
+
 StoreError PostgresEngine::translate(const QSqlError& error, const DatabaseLocation& location) const {
     const QString code = error.nativeErrorCode();
     const QString text =

@@ -40,6 +40,9 @@ public:
     bool passedPrefix(QStringView key, QStringView prefix) const override;
     QString insertStatement(const TableInfo& table, const QStringList& columns) const override;
     qint64 insertedRecordNo(QSqlQuery& query) const override;
+    int rowsPerInsert() const override;
+    QString continueRecordNumbers(const TableInfo& table) const override;
+    QString keyFold(QStringView key) const override;
     StoreError translate(const QSqlError& error, const DatabaseLocation& location) const override;
     RepairResult repair(const DatabaseLocation& location, const QDateTime& now) const override;
 };

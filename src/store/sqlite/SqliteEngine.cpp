@@ -22,6 +22,7 @@
 #include "store/sqlite/KeyCollation.h"
 #include "store/sqlite/SqliteCounts.h"
 #include "store/sqlite/SqliteRepair.h"
+#include "store/sqlite/SqliteStatement.h"
 
 namespace {
 
@@ -87,25 +88,6 @@ QVariant firstValue(QSqlDatabase& db, const QString& sql, const SqliteEngine& en
         throw engine.translate(query.lastError(), location);
     return value;
 }
-
-// A row of the fast read: the statement's current row.
-class StatementRow : public Engine::Row {
-public:
-    explicit StatementRow(sqlite3_stmt* statement) : statement_(statement) {}
-    QStringView text(int column) const override {
-        const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(statement_, column));
-        const int bytes = sqlite3_column_bytes16(statement_, column);
-        return text ? QStringView(text, bytes / qsizetype(sizeof(char16_t))) : QStringView();
-    }
-    bool isNumber(int column) const override {
-        const int type = sqlite3_column_type(statement_, column);
-        return type == SQLITE_FLOAT || type == SQLITE_INTEGER;
-    }
-    double number(int column) const override { return sqlite3_column_double(statement_, column); }
-
-private:
-    sqlite3_stmt* statement_;
-};
 
 int bind(sqlite3_stmt* statement, int position, const QVariant& value) {
     switch (value.typeId()) {
@@ -390,7 +372,7 @@ void SqliteEngine::readRows(const QSqlDatabase& db, const QString& sql, const QV
         if (bind(raw, int(i) + 1, values.at(i)) != SQLITE_OK)
             throw failure();
     }
-    const StatementRow row(raw);
+    const SqliteRow row(raw);
     for (;;) {
         const int step = sqlite3_step(raw);
         if (step == SQLITE_DONE)
@@ -478,4 +460,26 @@ StoreError SqliteEngine::translate(const QSqlError& error, const DatabaseLocatio
 
 RepairResult SqliteEngine::repair(const DatabaseLocation& location, const QDateTime& now) const {
     return repairSqliteFile(location, now);
+}
+
+std::unique_ptr<Engine::Statement> SqliteEngine::prepareStatement(const QSqlDatabase& db, const QString& sql,
+                                                                  const DatabaseLocation& location) const {
+    sqlite3* handle = handleOf(db);
+    if (handle == nullptr)
+        throw StoreError(Kind::Engine, QStringLiteral("The database %1 is not open.").arg(location.shown()),
+                         location.shown());
+    return std::make_unique<SqliteStatement>(*this, handle, sql, location);
+}
+
+QString SqliteEngine::copyBeforeWriting(const DatabaseLocation& location, const QDateTime& now) const {
+    QString failure;
+    const QString copy = copyToBackup(location, now, failure);
+    if (!failure.isEmpty())
+        throw StoreError(
+            Kind::Engine,
+            QStringLiteral("The backup copy %1 of the database could not be written: %2. Nothing "
+                           "was changed.")
+                .arg(QDir::toNativeSeparators(copy), failure),
+            location.shown());
+    return copy;
 }

@@ -62,6 +62,9 @@ public:
     int compareKeys(QStringView left, QStringView right) const override;
     void readRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
                   const RowVisitor& visit, const DatabaseLocation& location) const override;
+    std::unique_ptr<Statement> prepareStatement(const QSqlDatabase& db, const QString& sql,
+                                                const DatabaseLocation& location) const override;
+    QString copyBeforeWriting(const DatabaseLocation& location, const QDateTime& now) const override;
     // The page cache of the connection as large as the file, up to readingMuchLimitBytes: the pages
     // are allocated as they are read and let go when the work is done.
     void readingMuch(QSqlDatabase& db, const DatabaseLocation& location,

@@ -72,10 +72,7 @@ public:
                 QSqlQuery lock = db_->exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
                 while (lock.next()) {
                 }
-                target = freeBackupName(now);
-                QFile source(location_.text());
-                if (!source.copy(target))
-                    failure = source.errorString();
+                target = copyToBackup(location_, now, failure);
             });
         } catch (const StoreError& e) {
             add(numberOf(e.kind()), e.message() + QStringLiteral(" The file was not changed."));
@@ -155,13 +152,6 @@ public:
     }
 
 private:
-    QString freeBackupName(const QDateTime& now) const {
-        QString name = repairBackupName(location_.text(), now);
-        for (int n = 2; QFileInfo::exists(name); ++n)
-            name = repairBackupName(location_.text(), now, n);
-        return name;
-    }
-
     DatabaseLocation location_;
     RepairResult& result_;
     std::shared_ptr<Database> db_;
@@ -178,6 +168,16 @@ QString repairBackupName(const QString& location, const QDateTime& when, int seq
     if (!info.suffix().isEmpty())
         name += QLatin1Char('.') + info.suffix();
     return info.dir().filePath(name);
+}
+
+QString copyToBackup(const DatabaseLocation& location, const QDateTime& now, QString& failure) {
+    QString name = repairBackupName(location.text(), now);
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = repairBackupName(location.text(), now, n);
+    QFile source(location.text());
+    if (!source.copy(name))
+        failure = source.errorString();
+    return name;
 }
 
 RepairResult repairSqliteFile(const DatabaseLocation& location, const QDateTime& now) {

@@ -21,6 +21,12 @@
 // `sequence` above 1 is added before the extension ("DOZazor.backup-20240131-142501-2.mdb").
 QString repairBackupName(const QString& location, const QDateTime& when, int sequence = 1);
 
+// Copies the database file at `location` to the first free backup name of `now` (never over an
+// existing file: sequence 2, 3 ... within one second). Call it while this connection's write
+// transaction keeps every other workstation from writing, so the copy is a consistent database.
+// Returns the name; `failure` is set to the reason when the copy could not be written.
+QString copyToBackup(const DatabaseLocation& location, const QDateTime& now, QString& failure);
+
 // Repairs the database file at `location` on a connection of its own:
 //  1. copies the file to its backup (never over an existing file: a second repair in the same
 //     second gets sequence 2, 3 ...) inside a write transaction, so no other workstation writes

@@ -1,4 +1,4 @@
-#include "utilities/UtilityWindow.h"
+#include "shell/UtilityWindow.h"
 
 #include <QApplication>
 #include <QBoxLayout>

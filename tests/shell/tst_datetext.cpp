@@ -2,7 +2,7 @@
 
 #include <QtTest>
 
-#include "transactions/DateText.h"
+#include "shell/DateText.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "transactions/DateText.h"
+#include "shell/DateText.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -62,13 +62,46 @@ std::optional<QDate> readShortForm(const QString& text, const QLocale& locale) {
 } // namespace
 
 QString written(const QDate& date) {
-    return QStringLiteral("%1/%2/%3")
-        .arg(date.year(), 4, 10, QLatin1Char('0'))
-        .arg(date.month(), 2, 10, QLatin1Char('0'))
-        .arg(date.day(), 2, 10, QLatin1Char('0'));
+    if (!date.isValid() || date.year() < 0 || date.year() > 9999)
+        return QStringLiteral("%1/%2/%3")
+            .arg(date.year(), 4, 10, QLatin1Char('0'))
+            .arg(date.month(), 2, 10, QLatin1Char('0'))
+            .arg(date.day(), 2, 10, QLatin1Char('0'));
+    // Made digit by digit: an import writes a million of them.
+    int parts[3] = {};
+    date.getDate(&parts[0], &parts[1], &parts[2]);
+    char16_t text[10] = {};
+    const auto put = [&text](int at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            text[at + i] = char16_t(u'0' + value % 10);
+    };
+    put(0, parts[0], 4);
+    text[4] = u'/';
+    put(5, parts[1], 2);
+    text[7] = u'/';
+    put(8, parts[2], 2);
+    return QString(reinterpret_cast<const QChar*>(text), 10);
 }
 
 std::optional<QDate> read(const QString& text, const QLocale& locale) {
+    // The stored form itself, read without a pattern: an import reads it a million times.
+    if (text.size() == 10 && text.at(4) == u'/' && text.at(7) == u'/') {
+        const auto digits = [&text](qsizetype from, qsizetype count) {
+            int value = 0;
+            for (qsizetype i = from; i < from + count; ++i) {
+                const char16_t c = text.at(i).unicode();
+                if (c < u'0' || c > u'9')
+                    return -1;
+                value = value * 10 + (c - u'0');
+            }
+            return value;
+        };
+        const int year = digits(0, 4);
+        const int month = digits(5, 2);
+        const int day = digits(8, 2);
+        if (year >= 0 && month >= 0 && day >= 0)
+            return checked(QDate(year, month, day));
+    }
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;

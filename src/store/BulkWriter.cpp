@@ -1,0 +1,131 @@
+#include "store/BulkWriter.h"
+
+#include <stdexcept>
+
+#include "store/Database.h"
+#include "store/Schema.h"
+#include "store/SqlText.h"
+
+BulkWriter::BulkWriter(Database& db, const TableInfo& table, QStringList columns, Numbers numbers)
+    : db_(db), table_(table), columns_(std::move(columns)), numbers_(numbers),
+      rowsPerInsert_(std::max(1, db.engine().rowsPerInsert())) {
+    for (const QString& name : std::as_const(columns_)) {
+        const ColumnInfo* column = table_.column(name);
+        if (column == nullptr)
+            throw std::invalid_argument("BulkWriter: table " + table_.name.toStdString() +
+                                        " has no column \"" + name.toStdString() + "\"");
+        isNumber_.append(column->type == ColumnType::Number);
+    }
+}
+
+BulkWriter::~BulkWriter() = default;
+
+std::unique_ptr<Engine::Statement> BulkWriter::insertStatement(int rows) {
+    QStringList names = columns_;
+    if (numbers_ == Numbers::Kept)
+        names.prepend(QLatin1String(Schema::recordNoColumn));
+    const QString row = QLatin1Char('(') + SqlText::placeholders(names.size()) + QLatin1Char(')');
+    QStringList rowList;
+    for (int i = 0; i < rows; ++i)
+        rowList.append(row);
+    return db_.statement(QLatin1String("INSERT INTO ") + SqlText::quoted(table_.name) + QLatin1String(" (") +
+                         SqlText::quotedList(names) + QLatin1String(") VALUES ") +
+                         rowList.join(QLatin1String(", ")));
+}
+
+void BulkWriter::bind(Engine::Statement& statement, int first, const BulkValue* values) const {
+    for (qsizetype i = 0; i < columns_.size(); ++i) {
+        if (isNumber_.at(i))
+            statement.bindNumber(first + int(i), values[i].number);
+        else
+            statement.bindText(first + int(i), values[i].text);
+    }
+}
+
+void BulkWriter::insert(const BulkValue* values, qint64 recordNo) {
+    const bool kept = numbers_ == Numbers::Kept;
+    if (rowsPerInsert_ == 1) {
+        if (!insert_)
+            insert_ = insertStatement(1);
+        if (kept)
+            insert_->bindInteger(0, recordNo);
+        bind(*insert_, kept ? 1 : 0, values);
+        insert_->run();
+        ++inserted_;
+        return;
+    }
+    // Gathered as copies: the caller's texts live only for this call.
+    for (qsizetype i = 0; i < columns_.size(); ++i) {
+        texts_.append(isNumber_.at(i) ? QString() : values[i].text.toString());
+        values_.append(values[i].number);
+    }
+    recordNos_.append(recordNo);
+    if (++gathered_ == rowsPerInsert_)
+        flush();
+}
+
+void BulkWriter::flush() {
+    if (gathered_ == 0)
+        return;
+    std::unique_ptr<Engine::Statement> partial;
+    Engine::Statement* statement = nullptr;
+    if (gathered_ == rowsPerInsert_) {
+        if (!insert_)
+            insert_ = insertStatement(rowsPerInsert_);
+        statement = insert_.get();
+    } else {
+        partial = insertStatement(gathered_);
+        statement = partial.get();
+    }
+    const bool kept = numbers_ == Numbers::Kept;
+    const int perRow = int(columns_.size()) + (kept ? 1 : 0);
+    QList<BulkValue> row(columns_.size());
+    for (int r = 0; r < gathered_; ++r) {
+        for (qsizetype i = 0; i < columns_.size(); ++i) {
+            const qsizetype at = r * columns_.size() + i;
+            row[i] = BulkValue{texts_.at(at), values_.at(at)};
+        }
+        if (kept)
+            statement->bindInteger(r * perRow, recordNos_.at(r));
+        bind(*statement, r * perRow + (kept ? 1 : 0), row.constData());
+    }
+    statement->run();
+    inserted_ += gathered_;
+    gathered_ = 0;
+    texts_.clear();
+    values_.clear();
+    recordNos_.clear();
+}
+
+bool BulkWriter::update(qint64 recordNo, const BulkValue* values) {
+    if (!update_) {
+        QStringList sets;
+        for (const QString& name : std::as_const(columns_))
+            sets.append(SqlText::quoted(name) + QLatin1String(" = ?"));
+        QString sql = QLatin1String("UPDATE ") + SqlText::quoted(table_.name) + QLatin1String(" SET ") +
+                      sets.join(QLatin1String(", ")) + QLatin1String(" WHERE ") +
+                      SqlText::quoted(QLatin1String(Schema::recordNoColumn)) + QLatin1String(" = ?");
+        if (Schema::hasLock(table_))
+            sql += QLatin1String(" AND ") + SqlText::quoted(QLatin1String(Schema::lockColumn)) +
+                   QLatin1String(" = ''");
+        update_ = db_.statement(sql);
+    }
+    bind(*update_, 0, values);
+    update_->bindInteger(int(columns_.size()), recordNo);
+    const bool done = update_->run() > 0;
+    if (done)
+        ++updated_;
+    return done;
+}
+
+void BulkWriter::finish() {
+    flush();
+    if (numbers_ != Numbers::Kept)
+        return;
+    const QString sql = db_.engine().continueRecordNumbers(table_);
+    if (!sql.isEmpty()) {
+        QSqlQuery query = db_.exec(sql);
+        while (query.next()) {
+        }
+    }
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <memory>
+
+#include "store/Engine.h"
+
+class Database;
+struct TableInfo;
+
+// One value of a bulk write: the text of a text column, the number of a number column.
+struct BulkValue {
+    QStringView text;
+    double number = 0;
+};
+
+// Writes many records of one table inside a transaction the caller runs (Database::transaction):
+// inserts, each giving its record a new RecordNo or keeping the one it had elsewhere, and updates
+// of records that no workstation holds. Values are bound without a QVariant each, statements are
+// prepared once, and on a server many records go in one statement; nothing is kept but the
+// records of the statement being filled. A failure throws StoreError and the caller's transaction
+// takes everything back.
+class BulkWriter {
+public:
+    enum class Numbers {
+        Given, // every new record gets the next RecordNo
+        Kept,  // insert() names each record's RecordNo; afterwards numbering goes on after the highest
+    };
+
+    // `columns`: the table's columns written, in the order of the values handed over.
+    BulkWriter(Database& db, const TableInfo& table, QStringList columns, Numbers numbers = Numbers::Given);
+    ~BulkWriter();
+    BulkWriter(const BulkWriter&) = delete;
+    BulkWriter& operator=(const BulkWriter&) = delete;
+
+    // Adds a record: `values` holds one value per column. `recordNo` is used with Numbers::Kept.
+    void insert(const BulkValue* values, qint64 recordNo = 0);
+    // Sets the columns of the record `recordNo`. On a table whose records carry a lock only while
+    // its Lock is empty, which it leaves as it is: false when a workstation holds the record (or it
+    // is gone), and nothing was written.
+    bool update(qint64 recordNo, const BulkValue* values);
+    // Writes the records still gathered and, with kept numbers, moves the numbering on. Call it
+    // before the transaction ends.
+    void finish();
+
+    qint64 inserted() const { return inserted_; }
+    qint64 updated() const { return updated_; }
+
+private:
+    void bind(Engine::Statement& statement, int first, const BulkValue* values) const;
+    void flush();
+    std::unique_ptr<Engine::Statement> insertStatement(int rows);
+
+    Database& db_;
+    const TableInfo& table_;
+    QStringList columns_;
+    QList<bool> isNumber_;
+    Numbers numbers_;
+    int rowsPerInsert_;
+    std::unique_ptr<Engine::Statement> insert_; // of rowsPerInsert_ records
+    std::unique_ptr<Engine::Statement> update_;
+    // The records gathered for the next insert of several records.
+    QList<QString> texts_;
+    QList<double> values_;
+    QList<qint64> recordNos_;
+    int gathered_ = 0;
+    qint64 inserted_ = 0;
+    qint64 updated_ = 0;
+};

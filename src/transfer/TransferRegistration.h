@@ -1,0 +1,6 @@
+#pragma once
+
+class WindowRegistry;
+
+// Registers the windows of data in: "ImportTransferFiles" (Utilities, Import Transfer Files).
+void registerTransferWindows(WindowRegistry& registry);
