@@ -266,14 +266,7 @@ void TestDatabase::openUpgradesVersion2ToTheRecordCounts() {
             old.exec(QStringLiteral("INSERT INTO \"Stock\" (\"StockRef\", \"Supplier\") VALUES (?, ?)"),
                      {QString::fromLatin1(ref), ref[1] == '3' ? u"V2"_s : u"V1"_s});
         old.exec(QStringLiteral("INSERT INTO \"Supplier\" (\"SupplierID\") VALUES ('V1')"));
-        for (const char* name :
-             {"StockAdded", "StockRemoved", "StockVendorChanged", "SupplierAdded", "SupplierRemoved"}) {
-            if (TestEngine::onServer())
-                old.exec(QStringLiteral("DROP FUNCTION \"%1\"() CASCADE").arg(QLatin1String(name)));
-            else
-                old.exec(QStringLiteral("DROP TRIGGER \"%1\"").arg(QLatin1String(name)));
-        }
-        old.exec(QStringLiteral("DROP TABLE \"RecordCounts\""));
+        dropRecordCounts(old);
         old.exec(QStringLiteral("UPDATE \"Meta\" SET \"Value\" = '2' WHERE \"Name\" = 'SchemaVersion'"));
     });
 
