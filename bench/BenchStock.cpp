@@ -124,14 +124,15 @@ void addNewFigures(BenchContext& ctx, BenchStation& station, int items) {
         });
     const int listed = int(w.list->model()->rowCount());
     w.window->close();
-    if (wrong > 0 || listed != items + made || !station.prompter.shown().isEmpty())
-        ctx.notes.append(
-            QStringLiteral("stock_add_new_1m: %1 lookups did not reach and mark their item; %2 lines "
-                           "listed for %3 items (%4)")
-                .arg(wrong)
-                .arg(listed)
-                .arg(items + made)
-                .arg(station.prompter.messages().join(QLatin1String("; "))));
+    if (wrong > 0 || !station.prompter.shown().isEmpty())
+        ctx.notes.append(QStringLiteral("stock_add_new_1m: %1 lookups did not reach and mark their item (%2)")
+                             .arg(wrong)
+                             .arg(station.prompter.messages().join(QLatin1String("; "))));
+    // Rows of parts of the list not read yet are where their keys are thought to stand: the
+    // length is corrected as those parts are read.
+    ctx.notes.append(QStringLiteral("stock_add_new_1m: %1 rows listed for %2 items after the finds")
+                         .arg(listed)
+                         .arg(items + made));
     Figure addNew;
     addNew.name = QStringLiteral("stock_add_new_1m");
     addNew.setPaired(paired);

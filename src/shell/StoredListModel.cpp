@@ -194,7 +194,11 @@ bool StoredListModel::loadInGap(int row, bool mayReshape) {
     const RowBlocks::Read read = rows_.readFor(row, pageRows);
     const RowBlocks::Gap& gap = read.gap;
     RowBlocks::Found found;
-    switch (read.kind) {
+    // A place the estimate cannot give strictly inside the gap is read from the gap's start.
+    std::optional<ListEntry> place;
+    if (read.kind == Kind::Around)
+        place = list_->at(gap.from(), gap.to(), read.fraction);
+    switch (place || read.kind != Kind::Around ? read.kind : Kind::Forward) {
     case Kind::Forward:
         found.beforeAll = true;
         found.from = list_->after({gap.from(), false}, gap.to(), pageRows + 1);
@@ -210,7 +214,7 @@ bool StoredListModel::loadInGap(int row, bool mayReshape) {
             found.before.removeFirst();
         break;
     case Kind::Around:
-        found = readAround(gap, list_->at(gap.from(), gap.to(), read.fraction));
+        found = readAround(gap, *place);
         break;
     }
     return rows_.place(gap, std::move(found), row, mayReshape);

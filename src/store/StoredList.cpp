@@ -63,6 +63,10 @@ QString orderPrefix(const QString& prefix) {
 StoredList::StoredList(std::shared_ptr<Database> db, bool vendors, bool trimmed,
                        std::optional<QString> supplier)
     : db_(std::move(db)), vendors_(vendors), trimmed_(trimmed), supplier_(std::move(supplier)) {
+    // An empty vendor ID is bound as an empty text, never as NULL (which a server compares with
+    // nothing).
+    if (supplier_ && supplier_->isNull())
+        supplier_ = QStringLiteral("");
     if (vendors_) {
         table_ = SqlText::quoted(QStringLiteral("Supplier"));
         keyColumn_ = SqlText::quoted(QStringLiteral("SupplierID"));
@@ -154,7 +158,7 @@ int StoredList::size() const {
                       QLatin1String(" WHERE ") + SqlText::quoted(QLatin1String(Schema::countsListColumn)) +
                       QLatin1String(" = ? AND ") +
                       SqlText::quoted(QLatin1String(Schema::countsVendorColumn)) + QLatin1String(" = ?"),
-                  {list, supplier_.value_or(QString())},
+                  {list, supplier_.value_or(QStringLiteral(""))},
                   [&size](const Engine::Row& row) { size = std::max(0, int(row.number(0))); });
     return size;
 }
@@ -277,7 +281,7 @@ double StoredList::fraction(const ListEntry* lo, const ListEntry* hi, const List
     return std::clamp((valueFrom(digits, span.shared) - span.from) / (span.to - span.from), 0.0, 1.0);
 }
 
-ListEntry StoredList::at(const ListEntry* lo, const ListEntry* hi, double fraction) const {
+std::optional<ListEntry> StoredList::at(const ListEntry* lo, const ListEntry* hi, double fraction) const {
     const Span span = spanOf(lo, hi, vendors_);
     QList<int> digits = span.lo.first(span.shared);
     double value = span.from + std::clamp(fraction, 0.0, 1.0) * (span.to - span.from);
@@ -299,5 +303,7 @@ ListEntry StoredList::at(const ListEntry* lo, const ListEntry* hi, double fracti
         else
             text->append(characterOf(std::max(digit, 1)));
     }
+    if ((lo != nullptr && compare(*lo, place) >= 0) || (hi != nullptr && compare(place, *hi) >= 0))
+        return std::nullopt;
     return place;
 }

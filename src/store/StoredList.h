@@ -70,8 +70,9 @@ public:
     // the texts between. Neither reads nor needs the database.
     double fraction(const ListEntry* lo, const ListEntry* hi, const ListEntry& entry) const;
     // The place `fraction` of the way from `lo` to `hi` by the same estimate, as an entry to read
-    // from (its text is empty).
-    ListEntry at(const ListEntry* lo, const ListEntry* hi, double fraction) const;
+    // from (its text is empty); nullopt when the estimate gives no place strictly between them in
+    // the database's order (a server may order punctuation otherwise than the estimate does).
+    std::optional<ListEntry> at(const ListEntry* lo, const ListEntry* hi, double fraction) const;
 
 private:
     StoredList(std::shared_ptr<Database> db, bool vendors, bool trimmed, std::optional<QString> supplier);

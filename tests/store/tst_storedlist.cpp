@@ -232,11 +232,17 @@ private slots:
             QVERIFY2(fraction >= last && fraction <= 1, qPrintable(text));
             last = fraction;
         }
+        // A place given stands strictly between the two in the database's order; where the
+        // server orders punctuation otherwise than the estimate, none is given.
         for (const double fraction : {0.1, 0.5, 0.9}) {
-            const ListEntry place = list.at(low, high, fraction);
-            QVERIFY2(!low || list.compare(*low, place) <= 0, qPrintable(place.lead + u'|' + place.key));
-            QVERIFY2(!high || list.compare(place, *high) <= 0, qPrintable(place.lead + u'|' + place.key));
-            QVERIFY(std::abs(list.fraction(low, high, place) - fraction) < 0.01);
+            const std::optional<ListEntry> place = list.at(low, high, fraction);
+            if (!place) {
+                QVERIFY(TestEngine::onServer());
+                continue;
+            }
+            QVERIFY2(!low || list.compare(*low, *place) < 0, qPrintable(place->lead + u'|' + place->key));
+            QVERIFY2(!high || list.compare(*place, *high) < 0, qPrintable(place->lead + u'|' + place->key));
+            QVERIFY(std::abs(list.fraction(low, high, *place) - fraction) < 0.01);
         }
     }
 
