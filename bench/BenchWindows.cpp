@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <cmath>
+#include <stdexcept>
+#include <utility>
 
 #include "BenchFloor.h"
 #include "shell/RecordWindow.h"
@@ -45,8 +47,12 @@ BenchStation::BenchStation(const QString& folder, const QString& databaseText, c
     : database(databaseText), lockCharacters(lock) {
     QDir().mkpath(folder);
     ws = std::make_unique<Workstation>(folder, prompter);
-    TextFile::writeLine(ws->filePath(QStringLiteral("RURadi.ini")), lockCharacters);
-    TextFile::writeLine(ws->filePath(QStringLiteral("VUDavarUdo.ini")), database);
+    for (const auto& [name, line] : {std::pair(QStringLiteral("RURadi.ini"), lockCharacters),
+                                     std::pair(QStringLiteral("VUDavarUdo.ini"), database)}) {
+        const FileResult written = TextFile::writeLine(ws->filePath(name), line);
+        if (!written.ok())
+            throw std::runtime_error(written.message().toStdString());
+    }
 }
 
 std::unique_ptr<RecordWindow> BenchStation::open(Opener opener, bool vendors) {

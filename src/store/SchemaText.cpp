@@ -8,48 +8,34 @@ namespace SchemaText {
 namespace {
 
 QString collated(const Words& words) {
-    return QLatin1String(" COLLATE ") + words.keyCollation;
+    return SqlText::statement(" COLLATE {collation}", {{"collation", words.keyCollation}});
 }
 
 QString readIndexStatement(const Words& words, const ReadIndex& index) {
     QStringList columns;
     for (const ReadIndex::Column& column : index.columns)
         columns.append(SqlText::quoted(column.name) + (column.ignoreCase ? collated(words) : QString()));
-    QString statement = QLatin1String("CREATE INDEX IF NOT EXISTS ") + SqlText::quoted(index.name) +
-                        QLatin1String(" ON ") + SqlText::quoted(index.table) + QLatin1String(" (") +
-                        columns.join(QLatin1String(", ")) + QLatin1Char(')');
-    if (index.heldOnly)
-        statement += QLatin1String(" WHERE ") + SqlText::quoted(QLatin1String(Schema::lockColumn)) +
-                     QLatin1String(" <> ''");
-    return statement;
+    return SqlText::statement(
+        "CREATE INDEX IF NOT EXISTS {index} ON {table} ({columns}){held}",
+        {{"index", SqlText::quoted(index.name)},
+         {"table", SqlText::quoted(index.table)},
+         {"columns", columns.join(QLatin1String(", "))},
+         {"held", index.heldOnly ? SqlText::statement(" WHERE {Lock} <> ''") : QString()}});
 }
 
 QString countsTableStatement(const Words& words) {
-    return QLatin1String("CREATE TABLE ") + SqlText::quoted(QLatin1String(Schema::countsTable)) +
-           QLatin1String(" (") + SqlText::quoted(QLatin1String(Schema::countsListColumn)) + QLatin1Char(' ') +
-           words.text + QLatin1String(" NOT NULL, ") +
-           SqlText::quoted(QLatin1String(Schema::countsVendorColumn)) + QLatin1Char(' ') + words.text +
-           QLatin1String(" NOT NULL DEFAULT '', ") +
-           SqlText::quoted(QLatin1String(Schema::countsRecordsColumn)) + QLatin1Char(' ') + words.integer +
-           QLatin1String(" NOT NULL, PRIMARY KEY (") +
-           SqlText::quotedList(
-               {QLatin1String(Schema::countsListColumn), QLatin1String(Schema::countsVendorColumn)}) +
-           QLatin1String("))");
+    return SqlText::statement("CREATE TABLE {RecordCounts} ({List} {text} NOT NULL, {Vendor} {text} NOT NULL "
+                              "DEFAULT '', {Records} {integer} NOT NULL, PRIMARY KEY ({List}, {Vendor}))",
+                              {{"text", words.text}, {"integer", words.integer}});
 }
 
 // The counts of the records there are: of an empty database, or of one made before the counts.
 QString countsFillStatement() {
-    const QString stock = SqlText::quoted(Schema::stock().name);
-    const QString supplier = SqlText::quoted(QStringLiteral("Supplier"));
-    return QLatin1String("INSERT INTO ") + SqlText::quoted(QLatin1String(Schema::countsTable)) +
-           QLatin1String(" (") +
-           SqlText::quotedList({QLatin1String(Schema::countsListColumn),
-                                QLatin1String(Schema::countsVendorColumn),
-                                QLatin1String(Schema::countsRecordsColumn)}) +
-           QLatin1String(") SELECT 'Stock', '', count(*) FROM ") + stock +
-           QLatin1String(" UNION ALL SELECT 'Supplier', '', count(*) FROM ") +
-           SqlText::quoted(Schema::supplier().name) + QLatin1String(" UNION ALL SELECT 'StockSupplier', ") +
-           supplier + QLatin1String(", count(*) FROM ") + stock + QLatin1String(" GROUP BY ") + supplier;
+    return SqlText::statement("INSERT INTO {RecordCounts} ({List}, {Vendor}, {Records}) "
+                              "SELECT 'Stock', '', count(*) FROM {Stock} "
+                              "UNION ALL SELECT 'Supplier', '', count(*) FROM {Supplier} "
+                              "UNION ALL SELECT 'StockSupplier', {Supplier}, count(*) FROM {Stock} "
+                              "GROUP BY {Supplier}");
 }
 
 } // namespace
@@ -57,32 +43,33 @@ QString countsFillStatement() {
 QStringList create(const Words& words) {
     QStringList statements;
     for (const TableInfo* table : Schema::tables()) {
-        QStringList columns{SqlText::quoted(QLatin1String(Schema::recordNoColumn)) + QLatin1Char(' ') +
-                            words.recordNo};
+        QStringList columns{SqlText::statement("{RecordNo} {definition}", {{"definition", words.recordNo}})};
         for (const ColumnInfo& column : table->columns) {
-            QString definition = SqlText::quoted(column.name);
-            definition += column.type == ColumnType::Number
-                              ? QLatin1Char(' ') + words.number + QLatin1String(" NOT NULL DEFAULT 0")
-                              : QLatin1Char(' ') + words.text + QLatin1String(" NOT NULL DEFAULT ''");
-            if (Schema::isKeyColumn(*table, column.name))
-                definition += collated(words);
-            columns.append(definition);
+            const bool number = column.type == ColumnType::Number;
+            columns.append(SqlText::statement(
+                number ? "{column} {type} NOT NULL DEFAULT 0{collation}"
+                       : "{column} {type} NOT NULL DEFAULT ''{collation}",
+                {{"column", SqlText::quoted(column.name)},
+                 {"type", number ? words.number : words.text},
+                 {"collation", Schema::isKeyColumn(*table, column.name) ? collated(words) : QString()}}));
         }
-        statements.append(QLatin1String("CREATE TABLE ") + SqlText::quoted(table->name) +
-                          QLatin1String(" (") + columns.join(QLatin1String(", ")) + QLatin1Char(')'));
+        statements.append(SqlText::statement(
+            "CREATE TABLE {table} ({columns})",
+            {{"table", SqlText::quoted(table->name)}, {"columns", columns.join(QLatin1String(", "))}}));
     }
     for (const IndexInfo& index : Schema::indexes()) {
-        statements.append(QLatin1String(index.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") +
-                          SqlText::quoted(index.name) + QLatin1String(" ON ") + SqlText::quoted(index.table) +
-                          QLatin1String(" (") + SqlText::quoted(index.column) + QLatin1Char(')'));
+        statements.append(SqlText::statement(index.unique
+                                                 ? "CREATE UNIQUE INDEX {index} ON {table} ({column})"
+                                                 : "CREATE INDEX {index} ON {table} ({column})",
+                                             {{"index", SqlText::quoted(index.name)},
+                                              {"table", SqlText::quoted(index.table)},
+                                              {"column", SqlText::quoted(index.column)}}));
     }
     for (const ReadIndex& index : Schema::readIndexes())
         statements.append(readIndexStatement(words, index));
-    statements.append(QLatin1String("CREATE TABLE ") + SqlText::quoted(QLatin1String(Schema::metaTable)) +
-                      QLatin1String(" (") + SqlText::quoted(QLatin1String(Schema::metaNameColumn)) +
-                      QLatin1Char(' ') + words.text + QLatin1String(" NOT NULL PRIMARY KEY, ") +
-                      SqlText::quoted(QLatin1String(Schema::metaValueColumn)) + QLatin1Char(' ') +
-                      words.text + QLatin1String(" NOT NULL)"));
+    statements.append(SqlText::statement(
+        "CREATE TABLE {Meta} ({Name} {text} NOT NULL PRIMARY KEY, {Value} {text} NOT NULL)",
+        {{"text", words.text}}));
     statements.append(countsTableStatement(words));
     statements.append(countsFillStatement());
     return statements;

@@ -68,14 +68,14 @@ StoredList::StoredList(std::shared_ptr<Database> db, bool vendors, bool trimmed,
     if (supplier_ && supplier_->isNull())
         supplier_ = QStringLiteral("");
     if (vendors_) {
-        table_ = SqlText::quoted(QStringLiteral("Supplier"));
-        keyColumn_ = SqlText::quoted(QStringLiteral("SupplierID"));
-        shownColumn_ = SqlText::quoted(QStringLiteral("AddressLine1"));
+        table_ = SqlText::statement("{Supplier}");
+        keyColumn_ = SqlText::statement("{SupplierID}");
+        shownColumn_ = SqlText::statement("{AddressLine1}");
         lead_ = db_->engine().ignoringCase(shownColumn_);
     } else {
-        table_ = SqlText::quoted(QStringLiteral("Stock"));
-        keyColumn_ = SqlText::quoted(QStringLiteral("StockRef"));
-        shownColumn_ = SqlText::quoted(QStringLiteral("Description"));
+        table_ = SqlText::statement("{Stock}");
+        keyColumn_ = SqlText::statement("{StockRef}");
+        shownColumn_ = SqlText::statement("{Description}");
     }
 }
 
@@ -96,7 +96,7 @@ ListEntry StoredList::entryOf(const QString& key, const QString& shownColumn) co
 QString StoredList::where(const QStringList& conditions) const {
     QStringList all = conditions;
     if (supplier_)
-        all.prepend(SqlText::quoted(QStringLiteral("Supplier")) + QLatin1String(" = ?"));
+        all.prepend(SqlText::statement("{Supplier} = ?"));
     return all.isEmpty() ? QString() : QLatin1String(" WHERE ") + all.join(QLatin1String(" AND "));
 }
 
@@ -104,14 +104,16 @@ QString StoredList::where(const QStringList& conditions) const {
 void StoredList::addFrom(QStringList& conditions, QVariantList& values, From from) const {
     if (from.entry == nullptr)
         return;
-    const QString keyCompare = keyColumn_ + (from.inclusive ? QLatin1String(" >= ?") : QLatin1String(" > ?"));
+    const QString keyCompare =
+        SqlText::statement(from.inclusive ? "{key} >= ?" : "{key} > ?", {{"key", keyColumn_}});
     if (lead_.isEmpty()) {
         conditions << keyCompare;
         values << from.entry->key;
         return;
     }
-    conditions << lead_ + QLatin1String(" >= ?")
-               << QLatin1String("(") + lead_ + QLatin1String(" > ? OR ") + keyCompare + QLatin1String(")");
+    conditions << SqlText::statement("{lead} >= ?", {{"lead", lead_}})
+               << SqlText::statement("({lead} > ? OR {keyCompare})",
+                                     {{"lead", lead_}, {"keyCompare", keyCompare}});
     values << from.entry->lead << from.entry->lead << from.entry->key;
 }
 
@@ -119,25 +121,27 @@ void StoredList::addTo(QStringList& conditions, QVariantList& values, const List
     if (to == nullptr)
         return;
     if (lead_.isEmpty()) {
-        conditions << keyColumn_ + QLatin1String(" < ?");
+        conditions << SqlText::statement("{key} < ?", {{"key", keyColumn_}});
         values << to->key;
         return;
     }
-    conditions << lead_ + QLatin1String(" <= ?")
-               << QLatin1String("(") + lead_ + QLatin1String(" < ? OR ") + keyColumn_ +
-                      QLatin1String(" < ?)");
+    conditions << SqlText::statement("{lead} <= ?", {{"lead", lead_}})
+               << SqlText::statement("({lead} < ? OR {key} < ?)", {{"lead", lead_}, {"key", keyColumn_}});
     values << to->lead << to->lead << to->key;
 }
 
 QList<ListEntry> StoredList::read(const QStringList& conditions, const QVariantList& values, bool descending,
                                   int limit) const {
-    const QLatin1String direction = descending ? QLatin1String(" DESC") : QLatin1String("");
+    const QString direction = descending ? QStringLiteral(" DESC") : QString();
     QString order = keyColumn_ + direction;
     if (!lead_.isEmpty())
         order = lead_ + direction + QLatin1String(", ") + order;
-    const QString sql = QLatin1String("SELECT ") + keyColumn_ + QLatin1String(", ") + shownColumn_ +
-                        QLatin1String(" FROM ") + table_ + where(conditions) + QLatin1String(" ORDER BY ") +
-                        order + QLatin1String(" LIMIT ?");
+    const QString sql = SqlText::statement(
+        "SELECT {key}, {shown} FROM {table}{where} ORDER BY {order} LIMIT ?", {{"key", keyColumn_},
+                                                                               {"shown", shownColumn_},
+                                                                               {"table", table_},
+                                                                               {"where", where(conditions)},
+                                                                               {"order", order}});
     QVariantList bound;
     if (supplier_)
         bound << *supplier_;
@@ -146,6 +150,7 @@ QList<ListEntry> StoredList::read(const QStringList& conditions, const QVariantL
     entries.reserve(limit);
     db_->readRows(sql, bound, [&](const Engine::Row& row) {
         entries.append(entryOf(row.text(0).toString(), row.text(1).toString()));
+        return true;
     });
     return entries;
 }
@@ -153,13 +158,12 @@ QList<ListEntry> StoredList::read(const QStringList& conditions, const QVariantL
 int StoredList::size() const {
     const QString list = QLatin1String(vendors_ ? "Supplier" : supplier_ ? "StockSupplier" : "Stock");
     int size = 0;
-    db_->readRows(QLatin1String("SELECT ") + SqlText::quoted(QLatin1String(Schema::countsRecordsColumn)) +
-                      QLatin1String(" FROM ") + SqlText::quoted(QLatin1String(Schema::countsTable)) +
-                      QLatin1String(" WHERE ") + SqlText::quoted(QLatin1String(Schema::countsListColumn)) +
-                      QLatin1String(" = ? AND ") +
-                      SqlText::quoted(QLatin1String(Schema::countsVendorColumn)) + QLatin1String(" = ?"),
-                  {list, supplier_.value_or(QStringLiteral(""))},
-                  [&size](const Engine::Row& row) { size = std::max(0, int(row.number(0))); });
+    db_->readRows(
+        SqlText::statement("SELECT {Records} FROM {RecordCounts} WHERE {List} = ? AND {Vendor} = ?"),
+        {list, supplier_.value_or(QStringLiteral(""))}, [&size](const Engine::Row& row) {
+            size = std::max(0, int(row.number(0)));
+            return true;
+        });
     return size;
 }
 
@@ -182,7 +186,8 @@ QList<ListEntry> StoredList::before(const ListEntry* to, const ListEntry* from, 
 }
 
 std::optional<ListEntry> StoredList::find(const QString& key) const {
-    const QList<ListEntry> found = read({keyColumn_ + QLatin1String(" = ?")}, {key}, false, 1);
+    const QList<ListEntry> found =
+        read({SqlText::statement("{key} = ?", {{"key", keyColumn_}})}, {key}, false, 1);
     if (found.isEmpty())
         return std::nullopt;
     return found.first();

@@ -19,6 +19,7 @@
 
 #include "store/Schema.h"
 #include "store/SchemaText.h"
+#include "store/SqlText.h"
 #include "store/sqlite/KeyCollation.h"
 #include "store/sqlite/SqliteCounts.h"
 #include "store/sqlite/SqliteRepair.h"
@@ -343,7 +344,8 @@ QString SqliteEngine::beginWriteStatement() const {
 }
 
 QString SqliteEngine::ignoringCase(const QString& expression) const {
-    return expression + QLatin1String(" COLLATE ") + QLatin1String(collationName);
+    return SqlText::statement("{expression} COLLATE {collation}",
+                              {{"expression", expression}, {"collation", QLatin1String(collationName)}});
 }
 
 int SqliteEngine::compareKeys(QStringView left, QStringView right) const {
@@ -379,7 +381,8 @@ void SqliteEngine::readRows(const QSqlDatabase& db, const QString& sql, const QV
             return;
         if (step != SQLITE_ROW)
             throw failure();
-        visit(row);
+        if (!visit(row))
+            return;
     }
 }
 
