@@ -18,9 +18,8 @@
 #include "shell/FormControls.h"
 #include "shell/HelpTopic.h"
 #include "shell/NumericCheck.h"
-#include "shell/PagedListModel.h"
-#include "shell/PagedLists.h"
 #include "shell/Prompter.h"
+#include "shell/StoredListModel.h"
 #include "shell/WindowNames.h"
 #include "shell/Workstation.h"
 #include "store/NumberText.h"
@@ -85,9 +84,9 @@ void ReportsWindow::buildControls() {
     options_->addWidget(threshold);
 
     auto* vendor = new QWidget(options_);
-    vendorModel_ = new PagedListModel(this);
-    cboVendor_ = PagedLists::comboBox(vendor, "cboVendor", "The vendor whose items the report lists",
-                                      vendorModel_, 36);
+    vendorModel_ = new StoredListModel(this);
+    cboVendor_ = StoredListModel::comboBox(vendor, "cboVendor", "The vendor whose items the report lists",
+                                           vendorModel_, 36);
     auto* vendorCaption = new QLabel(QStringLiteral("V&endor"), vendor);
     vendorCaption->setBuddy(cboVendor_);
     QHBoxLayout* vendorRow = optionRow(vendor);
@@ -160,7 +159,7 @@ void ReportsWindow::buildControls() {
     connect(cboZoom_, &QComboBox::currentIndexChanged, this,
             [this] { preview_->setZoom(cboZoom_->currentData().toDouble()); });
     connect(preview_, &ReportPreview::pageChanged, this, &ReportsWindow::showPage);
-    connect(vendorModel_, &PagedListModel::readFailed, this,
+    connect(vendorModel_, &StoredListModel::readFailed, this,
             [this](const QString& message) { ws_.prompter().message(message, Prompter::OkExclamation); });
     connect(preview_, &ReportPreview::readFailed, this,
             [this](const QString& message) { ws_.prompter().message(message, Prompter::OkExclamation); });

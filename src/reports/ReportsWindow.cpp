@@ -18,14 +18,14 @@
 #include "shell/DatabaseOpener.h"
 #include "shell/FieldCheck.h"
 #include "shell/OutputFile.h"
-#include "shell/PagedListModel.h"
 #include "shell/Prompter.h"
 #include "shell/Settings.h"
+#include "shell/StoredListModel.h"
 #include "shell/Workstation.h"
 #include "store/Database.h"
-#include "store/ListPages.h"
 #include "store/NumberText.h"
 #include "store/StoreError.h"
+#include "store/StoredList.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ void ReportsWindow::chooseReport(int index) {
 void ReportsWindow::showVendors() {
     const QString chosen = vendorModel_->key(cboVendor_->currentIndex());
     try {
-        vendorModel_->show(ListPages::vendors(db_));
+        vendorModel_->show(StoredList::vendors(db_));
         cboVendor_->setCurrentIndex(chosen.isEmpty() ? -1 : vendorModel_->rowOfKey(chosen));
     } catch (const StoreError& e) {
         ws_.prompter().message(QStringLiteral("The list of vendors could not be read.\n") + e.message(),

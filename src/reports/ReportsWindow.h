@@ -9,7 +9,7 @@
 class Database;
 class FieldCheck;
 class MadeReport;
-class PagedListModel;
+class StoredListModel;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -63,7 +63,7 @@ private:
     QRadioButton* optByLocation_ = nullptr;
     QLineEdit* txtThreshold_ = nullptr;
     QComboBox* cboVendor_ = nullptr;
-    PagedListModel* vendorModel_ = nullptr;
+    StoredListModel* vendorModel_ = nullptr;
     QComboBox* cboZoom_ = nullptr;
     QLabel* lblPage_ = nullptr;
     ReportPreview* preview_ = nullptr;

@@ -109,6 +109,16 @@ public:
     // visitor that returns false ends the read there. Throws StoreError.
     virtual void readRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
                           const RowVisitor& visit, const DatabaseLocation& location) const;
+    // Runs `work`, which reads much of the database at once in no particular order (a transfer
+    // file's rows with a look-up in other tables for each), with the engine's cache made large
+    // enough to hold the whole database while it runs, so that no page is read twice; the cache
+    // is as it was afterwards. Throws StoreError.
+    virtual void readingMuch(QSqlDatabase& db, const DatabaseLocation& location,
+                             const std::function<void()>& work) const {
+        Q_UNUSED(db)
+        Q_UNUSED(location)
+        work();
+    }
 
     // A statement prepared once and run many times with new values, for work on many records
     // (imports, copies): values are bound without a QVariant each. Positions count from 0.

@@ -16,7 +16,7 @@
 #include "reports/ReportsWindow.h"
 #include "shell/HelpTopic.h"
 #include "shell/NumericCheck.h"
-#include "shell/PagedListModel.h"
+#include "shell/StoredListModel.h"
 #include "shell/Workstation.h"
 #include "store/Clock.h"
 #include "support/Station.h"
@@ -39,7 +39,7 @@ class ReportsWindowTest : public QObject {
     void chooseReport(int index) { control<QComboBox>(window_, "cboReport")->setCurrentIndex(index); }
     void chooseVendor(const QString& id) {
         auto* combo = control<QComboBox>(window_, "cboVendor");
-        combo->setCurrentIndex(static_cast<PagedListModel*>(combo->model())->rowOfKey(id));
+        combo->setCurrentIndex(static_cast<StoredListModel*>(combo->model())->rowOfKey(id));
     }
     QString shownTitle() const {
         const auto& report = window_->preview()->report();
