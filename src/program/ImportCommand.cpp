@@ -1,6 +1,7 @@
 #include "program/ImportCommand.h"
 
 #include <QDateTime>
+#include <QDialog>
 #include <QDir>
 #include <exception>
 
@@ -26,6 +27,7 @@ public:
     QString openFile(const QString&, const QString&, const QString&) override { return {}; }
     QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
     std::unique_ptr<Progress> progress(const QString&, const QString&) override { return nullptr; }
+    int runDialog(QDialog&) override { return QDialog::Rejected; }
 };
 
 // Prints each rejected and held line as it is met, so nothing of them is kept.
