@@ -50,11 +50,14 @@ void LockCharactersWindow::change() {
     const QString problem = LockCharacters::problem(text);
     if (!problem.isEmpty()) {
         ws_.prompter().message(problem, Prompter::OkCancel, QStringLiteral("Continue"));
+        load(); // what was refused never looks as if it were in effect
         return;
     }
     const FileResult written = Settings::writeLockCharacters(ws_, text);
-    if (!written.ok())
+    if (!written.ok()) {
         ws_.prompter().message(
             QStringLiteral("The lock characters were not changed.\n%1").arg(written.message()),
             Prompter::OkExclamation);
+        load();
+    }
 }

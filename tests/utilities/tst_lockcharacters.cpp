@@ -93,7 +93,8 @@ private slots:
             QCOMPARE(shown.buttons, int(Prompter::OkCancel));
             QCOMPARE(fileBytes(lockFile(station)), QByteArray("OLD\r\n"));
         }
-        QCOMPARE(field->text(), typed); // kept for correction, never trimmed
+        // Written as typed, never trimmed; refused, the field shows the characters still in effect.
+        QCOMPARE(field->text(), message.isEmpty() ? typed : QStringLiteral("OLD"));
         QVERIFY(window.isEnabled());
     }
 
@@ -126,6 +127,8 @@ private slots:
         QVERIFY2(messages[0].startsWith(QStringLiteral("The lock characters were not changed.")) &&
                      messages[0].contains(QStringLiteral("RURadi.ini")),
                  qPrintable(messages[0]));
+        // Nothing was written: the field does not show "AB" as if it were in effect.
+        QCOMPARE(window.findChild<QLineEdit*>(QStringLiteral("txtLock"))->text(), QString());
     }
 };
 
