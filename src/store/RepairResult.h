@@ -34,4 +34,8 @@ struct RepairResult {
     // from its records, one entry per table; empty otherwise.
     QList<RebuiltTable> rebuilt;
     QList<RepairProblem> problems; // empty when the repair succeeded
+    // Whether the engine's check of the database ran, and what it found before anything was
+    // mended (one line per thing found; empty when the database was sound).
+    bool checked = false;
+    QStringList damage;
 };

@@ -12,6 +12,7 @@
 #include "shell/Settings.h"
 #include "shell/UtilityWindow.h"
 #include "shell/WindowNames.h"
+#include "shell/WindowRegistry.h"
 #include "shell/Workstation.h"
 #include "store/engines/Databases.h"
 
@@ -82,8 +83,51 @@ void RepairWindow::load() {
     repair_->setEnabled(location_.has_value());
 }
 
+QString RepairWindow::outcomeDetails(const RepairResult& result) {
+    QString text = result.backupPath.isEmpty()
+                       ? QStringLiteral("No backup copy was made.")
+                       : QStringLiteral("Backup copy: %1").arg(QDir::toNativeSeparators(result.backupPath));
+    if (!result.checked)
+        text += QStringLiteral("\nThe database could not be checked.");
+    else if (result.damage.isEmpty())
+        text += QStringLiteral("\nThe check found no problems.");
+    else
+        text += QStringLiteral("\nThe check found problems: ") +
+                result.damage.first(std::min(result.damage.size(), namedLimit)).join(QLatin1String("; ")) +
+                QLatin1Char('.');
+    return text;
+}
+
+// The repair takes the database file for itself: the record windows of this workstation are
+// asked to close first, each by its own Close steps (its edits saved, its lock released).
+bool RepairWindow::recordWindowsClosed() {
+    QList<QWidget*> open;
+    for (const QLatin1StringView name :
+         {WindowNames::stockRecord, WindowNames::vendors, WindowNames::stockTransactions})
+        if (QWidget* window = ws_.windows().find(name))
+            open.append(window);
+    if (open.isEmpty())
+        return true;
+    QStringList titles;
+    for (const QWidget* window : std::as_const(open))
+        titles << window->windowTitle();
+    const int answer =
+        ws_.prompter().message(closeFirstQuestion(),
+                               QStringLiteral("Open: ") + titles.join(QLatin1String(", ")) +
+                                   QStringLiteral(". The repair takes the database file for itself."),
+                               Prompter::YesNoCancelQuestion, windowTitle());
+    if (answer == Prompter::CancelPressed)
+        return false;
+    if (answer == Prompter::NoPressed)
+        return true;
+    bool allClosed = true;
+    for (QWidget* window : std::as_const(open))
+        allClosed = window->close() && allClosed; // one that stays open has said why
+    return allClosed;
+}
+
 void RepairWindow::repair() {
-    if (!location_)
+    if (!location_ || !recordWindowsClosed())
         return;
     RepairResult result;
     {
@@ -93,7 +137,7 @@ void RepairWindow::repair() {
 
     ws_.prompter().message(location_->shown() + QStringLiteral(" End of repair procedure!") +
                                rebuildReport(result),
-                           Prompter::Ok);
+                           outcomeDetails(result), Prompter::Ok, QString());
     for (const RepairProblem& problem : result.problems)
         ws_.prompter().message(QStringLiteral("Repair unsuccessful!\rError number: ") +
                                    (problem.code.isEmpty() ? QString::number(problem.number) : problem.code) +

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "store/DatabaseLocation.h"
+#include "store/RepairResult.h"
 
 class QLineEdit;
 class QPushButton;
@@ -25,9 +26,18 @@ public:
     // Reads the database location from the settings; the database is not opened. Settings that
     // cannot be read are reported, and Action Repair stays off until the window opens again.
     void load();
+    // Asks closeFirstQuestion() first when this workstation has record windows open: Yes closes
+    // them (the repair goes on only when all of them closed), No repairs with them open, Cancel
+    // does nothing.
     void repair();
 
+    static QString closeFirstQuestion() { return QStringLiteral("Close the record windows first?"); }
+    // The line of details under the end message: the backup copy and what the check found.
+    static QString outcomeDetails(const RepairResult& result);
+
 private:
+    bool recordWindowsClosed();
+
     Workstation& ws_;
     QLineEdit* database_;
     QPushButton* repair_;

@@ -1,3 +1,4 @@
+#include <QCloseEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -10,6 +11,7 @@
 
 #include "UtilityFixture.h"
 #include "shell/Settings.h"
+#include "shell/WindowRegistry.h"
 #include "store/StoreError.h"
 #include "store/engines/Databases.h"
 #include "store/sqlite/SqliteRepair.h"
@@ -20,6 +22,12 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// A record window whose Close steps keep it open (its edits could not be saved).
+class StaysOpen : public QWidget {
+protected:
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
 
 const QDateTime repairTime(QDate(2024, 1, 31), QTime(14, 25, 1));
 
@@ -342,6 +350,89 @@ private slots:
         QCOMPARE(station.prompter().shown()[0].buttons, int(Prompter::Ok));
         QCOMPARE(station.prompter().shown()[0].title, QString());
         QCOMPARE(QDir(station.folder()).entryList({QStringLiteral("DOZazor.backup-*.mdb")}).size(), 1);
+    }
+
+    // The end message's details: the backup copy and what the check found.
+    void windowNamesTheBackupAndTheCheck() {
+        Station station;
+        const QString location = Settings::databaseLocation(station.ws())->text();
+        {
+            auto db = Databases::create(DatabaseLocation::file(location));
+            addStock(*db, 3000, QString());
+        }
+        RepairWindow window(station.ws());
+        window.load();
+        auto* button = window.findChild<QPushButton*>(QStringLiteral("cmdActionRepair"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        const QStringList backups =
+            QDir(station.folder()).entryList({QStringLiteral("DOZazor.backup-*.mdb")});
+        QCOMPARE(backups.size(), 1);
+        QCOMPARE(station.prompter().shown().at(0).details,
+                 u"Backup copy: %1\nThe check found no problems."_s.arg(
+                     QDir::toNativeSeparators(QDir(station.folder()).filePath(backups.first()))));
+
+        damageLeafOf(location, QStringLiteral("StockRef"), 0x02, 0x0a);
+        station.prompter().clear();
+        QTest::mouseClick(button, Qt::LeftButton);
+        const QString details = station.prompter().shown().at(0).details;
+        QVERIFY2(details.startsWith(u"Backup copy: "_s) &&
+                     details.contains(u"\nThe check found problems: "_s),
+                 qPrintable(details));
+        QCOMPARE(station.prompter().messages().size(), 1); // mended: nothing left to report
+    }
+
+    void recordWindowsAreAskedToCloseFirst_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("refusesToClose"); // the Vendors window stays open (its Close steps)
+        QTest::addColumn<bool>("repaired");
+        QTest::addColumn<bool>("windowsOpen");
+        QTest::newRow("Yes") << int(Prompter::YesPressed) << false << true << false;
+        QTest::newRow("Yes, a window stays open") << int(Prompter::YesPressed) << true << false << true;
+        QTest::newRow("No") << int(Prompter::NoPressed) << false << true << true;
+        QTest::newRow("Cancel") << int(Prompter::CancelPressed) << false << false << true;
+    }
+    void recordWindowsAreAskedToCloseFirst() {
+        QFETCH(int, answer);
+        QFETCH(bool, refusesToClose);
+        QFETCH(bool, repaired);
+        QFETCH(bool, windowsOpen);
+        Station station;
+        Databases::create(*Settings::databaseLocation(station.ws()));
+        WindowRegistry& windows = station.ws().windows();
+        windows.add(u"DOZazor"_s, [](Workstation&) {
+            auto* window = new QWidget;
+            window->setWindowTitle(u"Stock Record"_s);
+            return window;
+        });
+        windows.add(u"DIVurazer"_s, [refusesToClose](Workstation&) {
+            QWidget* window = refusesToClose ? new StaysOpen : new QWidget;
+            window->setWindowTitle(u"Vendors"_s);
+            return window;
+        });
+        windows.show(u"DOZazor"_s);
+        windows.show(u"DIVurazer"_s);
+        RepairWindow window(station.ws());
+        window.load();
+        station.prompter().answerMessage(answer);
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cmdActionRepair")), Qt::LeftButton);
+
+        const ScriptedPrompter::Shown question = station.prompter().shown().first();
+        QCOMPARE(question.prompt, u"Close the record windows first?"_s);
+        QCOMPARE(question.details,
+                 u"Open: Stock Record, Vendors. The repair takes the database file for itself."_s);
+        QCOMPARE(question.buttons, int(Prompter::YesNoCancelQuestion));
+        QCOMPARE(station.prompter().messages().size(), repaired ? 2 : 1);
+        QWidget* vendors = windows.find(u"DIVurazer"_s);
+        QCOMPARE(vendors && vendors->isVisible(), windowsOpen);
+        QCOMPARE(QDir(station.folder()).entryList({QStringLiteral("DOZazor.backup-*.mdb")}).size(),
+                 repaired ? 1 : 0);
+        windows.discardAll();
+
+        // Without record windows nothing is asked.
+        station.prompter().clear();
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cmdActionRepair")), Qt::LeftButton);
+        QCOMPARE(station.prompter().messages().size(), 1);
+        QVERIFY(station.prompter().messages().first().endsWith(u" End of repair procedure!"_s));
     }
 
     void windowReportsEachProblemAfterTheEndMessage_data() {

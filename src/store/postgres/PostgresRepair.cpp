@@ -58,6 +58,7 @@ RepairResult repairOnServer(const PostgresEngine& engine, const DatabaseLocation
     std::optional<QSqlQuery> amcheck =
         repair.run(QStringLiteral("SELECT count(*) FROM pg_extension WHERE extname = 'amcheck'"));
     const bool checkIndexes = amcheck && amcheck->next() && amcheck->value(0).toInt() > 0;
+    result.checked = checkIndexes;
     for (const TableInfo* table : Schema::tables()) {
         const QString name = SqlText::quoted(table->name);
         repair.run(SqlText::statement("REINDEX TABLE {table}", {{"table", name}}));
@@ -73,7 +74,11 @@ RepairResult repairOnServer(const PostgresEngine& engine, const DatabaseLocation
         while (indexes && indexes->next())
             names.append(indexes->value(0).toString());
         for (const QString& index : names)
-            repair.run(QStringLiteral("SELECT bt_index_check(to_regclass(?), true)"), {index});
+            // Only a damaged index is damage found (index_corrupted, data_corrupted); a check the
+            // role may not run is a problem of its own.
+            if (!repair.run(QStringLiteral("SELECT bt_index_check(to_regclass(?), true)"), {index}) &&
+                (result.problems.last().code == u"XX002" || result.problems.last().code == u"XX001"))
+                result.damage.append(result.problems.last().description);
     }
     return result;
 }

@@ -189,6 +189,8 @@ RepairResult repairSqliteFile(const DatabaseLocation& location, const QDateTime&
     const std::optional<QStringList> before = repair.check();
     if (!before)
         return result;
+    result.checked = true;
+    result.damage = *before;
 
     // Indexes are rebuilt from their tables: this mends damaged index pages without touching
     // a record.
@@ -197,6 +199,8 @@ RepairResult repairSqliteFile(const DatabaseLocation& location, const QDateTime&
         repair.addEngine(reindex, QStringLiteral("The indexes could not be rebuilt: "));
         return result;
     }
+    if (reindex.isValid())
+        result.damage.append(reindex.databaseText());
     std::optional<QStringList> after = before;
     if (!reindex.isValid() && !before->isEmpty()) {
         after = repair.check();
