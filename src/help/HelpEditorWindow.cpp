@@ -1,11 +1,11 @@
 #include "help/HelpEditorWindow.h"
 
+#include <QCloseEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "help/HelpEditorText.h"
@@ -14,6 +14,7 @@
 #include "shell/Prompter.h"
 #include "shell/ShippedFiles.h"
 #include "shell/TextFile.h"
+#include "shell/UtilityWindow.h"
 #include "shell/WindowNames.h"
 #include "shell/Workstation.h"
 
@@ -41,9 +42,8 @@ HelpEditorWindow::HelpEditorWindow(Workstation& ws, QWidget* parent)
 
     save_->setObjectName(QStringLiteral("cmdSave"));
     connect(save_, &QPushButton::clicked, this, &HelpEditorWindow::save);
-    // Escape saves, as the window's cancel button does.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, save_, &QPushButton::click);
+    // Escape closes the window, as in every utility window; changes not saved are asked about.
+    UtilityWindow::closeOnEscape(*this);
 
     currentFile_->setObjectName(QStringLiteral("lblCurrentFile"));
     currentFile_->hide();
@@ -78,6 +78,22 @@ void HelpEditorWindow::load() {
         return;
     }
     text_->setPlainText(HelpEditorText::fromLines(read.lines));
+    text_->document()->setModified(false);
+}
+
+bool HelpEditorWindow::unsaved() const {
+    return save_->isEnabled() && text_->document()->isModified();
+}
+
+void HelpEditorWindow::closeEvent(QCloseEvent* event) {
+    if (unsaved()) {
+        const int answer = ws_.prompter().message(saveQuestion(), Prompter::SaveDiscardCancel, captionBase);
+        if (answer == Prompter::CancelPressed || (answer == Prompter::YesPressed && !save())) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
 }
 
 void HelpEditorWindow::refuse(const QString& message) {
@@ -86,9 +102,9 @@ void HelpEditorWindow::refuse(const QString& message) {
     ws_.prompter().message(message, Prompter::Ok);
 }
 
-void HelpEditorWindow::save() {
+bool HelpEditorWindow::save() {
     if (!save_->isEnabled())
-        return;
+        return false;
     const QString path = currentFile_->text();
     const QString text = text_->toPlainText();
     const qint64 size = HelpEditorText::fileSize(text);
@@ -101,14 +117,16 @@ void HelpEditorWindow::save() {
                 .arg(HelpEditorText::sizeLimit)
                 .arg(size - HelpEditorText::sizeLimit),
             Prompter::OkExclamation);
-        return;
+        return false;
     }
     const FileResult written = TextFile::writeWhole(path, HelpEditorText::toFileText(text));
     if (!written.ok()) {
         ws_.prompter().message(QStringLiteral("The help text was not saved.\n%1").arg(written.message()),
                                Prompter::OkExclamation);
-        return;
+        return false;
     }
+    text_->document()->setModified(false);
     setWindowTitle(captionBase + QLatin1Char(' ') + path + QStringLiteral(" - Saved ") +
                    HelpEditorText::clockText(clock_()));
+    return true;
 }

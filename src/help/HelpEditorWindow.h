@@ -25,13 +25,22 @@ public:
     void load();
     // Writes the edit field to the help file; the caption then says when it was saved. A text
     // whose file would be larger than the editor opens is refused with a message and kept.
-    void save();
+    // False when nothing was written.
+    bool save();
+
+    static QString saveQuestion() { return QStringLiteral("Save the changes to the help text?"); }
 
     // The clock the caption's save time is read from (tests set a fixed one).
     void setClock(std::function<QTime()> clock) { clock_ = std::move(clock); }
 
+protected:
+    // Closed with changes not saved: saveQuestion(); Save writes them first (the window stays
+    // open when that fails), Discard drops them, Cancel keeps the window open.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void refuse(const QString& message);
+    bool unsaved() const;
 
     Workstation& ws_;
     QPlainTextEdit* text_;

@@ -10,6 +10,7 @@
 #include "shell/Prompter.h"
 #include "shell/ShippedFiles.h"
 #include "shell/TextFile.h"
+#include "shell/UtilityWindow.h"
 #include "shell/WindowNames.h"
 #include "shell/Workstation.h"
 
@@ -46,6 +47,7 @@ HelpViewer::HelpViewer(const QStringList& lines, const QString& marker)
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(WindowNames::helpViewer);
     setWindowTitle(QStringLiteral("Inventory Control Help"));
+    UtilityWindow::closeOnEscape(*this);
 
     lstHelp_ = new QListWidget(this);
     lstHelp_->setObjectName(QStringLiteral("lstHelp"));

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPalette>
+#include <QShortcut>
 
 #include "shell/HelpTopic.h"
 
@@ -15,6 +16,12 @@ void setUp(QWidget& window, const QString& objectName, const QString& caption) {
     window.setObjectName(objectName);
     window.setWindowTitle(caption);
     window.setAttribute(Qt::WA_DeleteOnClose);
+    closeOnEscape(window);
+}
+
+void closeOnEscape(QWidget& window) {
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), &window);
+    QObject::connect(escape, &QShortcut::activated, &window, &QWidget::close);
 }
 
 void addHelpRow(QBoxLayout& layout, Workstation& ws, const QString& marker, QWidget& window) {

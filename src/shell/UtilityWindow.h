@@ -14,7 +14,10 @@ namespace UtilityWindow {
 inline constexpr Qt::WindowFlags flags =
     Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
+// Also: Escape closes the window, as its close box does.
 void setUp(QWidget& window, const QString& objectName, const QString& caption);
+// Escape anywhere in `window` closes it (its closeEvent decides, as for the close box).
+void closeOnEscape(QWidget& window);
 // Adds the window's Help label at the bottom left of `layout`.
 void addHelpRow(QBoxLayout& layout, Workstation& ws, const QString& marker, QWidget& window);
 // A white, bordered label of plain text (the look of the windows' display fields).

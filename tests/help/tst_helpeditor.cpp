@@ -151,12 +151,13 @@ private slots:
         QCOMPARE(station.prompter().shown()[0].buttons, int(Prompter::Ok));
         QCOMPARE(station.prompter().shown()[0].title, QString());
 
-        // The refused file is never overwritten with the empty field: not by Save, nor by Escape.
+        // The refused file is never overwritten with the empty field: not by Save, nor by closing.
         QVERIFY(!editor.save()->isEnabled());
         editor.window.save();
-        editor.window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&editor.window));
-        QTest::keyClick(editor.text(), Qt::Key_Escape);
+        editor.text()->setPlainText(QStringLiteral("typed"));
+        editor.window.setAttribute(Qt::WA_DeleteOnClose, false); // the window is the test's
+        editor.window.close();
+        QCOMPARE(station.prompter().shown().size(), 1); // nothing asked
         QCOMPARE(fileBytes(helpFile(station)), content);
         QCOMPARE(editor.window.windowTitle(), QStringLiteral("Help Edit  ") + helpFile(station));
     }
@@ -231,16 +232,85 @@ private slots:
         QCOMPARE(HelpEditorText::clockText(time), text);
     }
 
-    void escapeSaves() {
+    void closingAsksAboutUnsavedChanges_data() {
+        QTest::addColumn<bool>("escape"); // else the close box
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("Escape, Save")
+            << true << true << int(Prompter::YesPressed) << true << QByteArray("after\r\n");
+        QTest::newRow("Escape, Discard")
+            << true << true << int(Prompter::NoPressed) << true << QByteArray("before\r\n");
+        QTest::newRow("Escape, Cancel")
+            << true << true << int(Prompter::CancelPressed) << false << QByteArray("before\r\n");
+        QTest::newRow("close box, Save")
+            << false << true << int(Prompter::YesPressed) << true << QByteArray("after\r\n");
+        QTest::newRow("close box, Cancel")
+            << false << true << int(Prompter::CancelPressed) << false << QByteArray("before\r\n");
+        QTest::newRow("nothing changed") << true << false << 0 << true << QByteArray("before\r\n");
+    }
+    // Escape closes the editor as the close box does; changes not saved are asked about first.
+    void closingAsksAboutUnsavedChanges() {
+        QFETCH(bool, escape);
+        QFETCH(bool, changed);
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        QFETCH(QByteArray, file);
         Station station;
         QVERIFY(writeBytes(helpFile(station), "before\r\n"));
-        Editor editor(station);
-        editor.window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&editor.window));
-        editor.text()->setPlainText(QStringLiteral("after"));
-        QTest::keyClick(editor.text(), Qt::Key_Escape);
-        QCOMPARE(fileBytes(helpFile(station)), QByteArray("after\r\n"));
-        QVERIFY(editor.window.windowTitle().endsWith(QStringLiteral(" - Saved 02:05 PM")));
+        QPointer<HelpEditorWindow> window = new HelpEditorWindow(station.ws());
+        window->load();
+        showActive(window);
+        auto* text = window->findChild<QPlainTextEdit*>(QStringLiteral("TextDisplay"));
+        if (changed) {
+            text->selectAll();
+            QTest::keyClicks(text, QStringLiteral("after"));
+        }
+        station.prompter().answerMessage(answer);
+        if (escape)
+            QTest::keyClick(text, Qt::Key_Escape);
+        else
+            window->close();
+        if (changed) {
+            QCOMPARE(station.prompter().messages(),
+                     QStringList{QStringLiteral("Save the changes to the help text?")});
+            QCOMPARE(station.prompter().shown().first().buttons, int(Prompter::SaveDiscardCancel));
+        } else {
+            QCOMPARE(station.prompter().messages(), QStringList());
+        }
+        QCOMPARE(fileBytes(helpFile(station)), file);
+        if (closed) {
+            QTRY_VERIFY(window.isNull());
+            return;
+        }
+        QVERIFY(window->isVisible());
+        QCOMPARE(text->toPlainText(), QStringLiteral("after"));
+        // Saved, the text is no longer asked about.
+        station.prompter().clear();
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdSave")), Qt::LeftButton);
+        window->close();
+        QCOMPARE(station.prompter().messages(), QStringList());
+        QTRY_VERIFY(window.isNull());
+    }
+
+    // A failed Save keeps the window open with the text.
+    void closeWhenTheSaveFails() {
+        Station station;
+        QVERIFY(writeBytes(helpFile(station), "before\r\n"));
+        QPointer<HelpEditorWindow> window = new HelpEditorWindow(station.ws());
+        window->load();
+        window->findChild<QPlainTextEdit*>(QStringLiteral("TextDisplay"))
+            ->insertPlainText(QStringLiteral("x"));
+        QVERIFY(QDir(station.folder()).removeRecursively());
+        station.prompter().answerMessage(Prompter::YesPressed);
+        window->close();
+        QCOMPARE(station.prompter().messages().size(), 2);
+        QVERIFY(
+            station.prompter().messages().at(1).startsWith(QStringLiteral("The help text was not saved.")));
+        QTest::qWait(0);
+        QVERIFY(window);
+        delete window.data();
     }
 
     // A program folder without help text starts from the shipped text and saves into the folder.
@@ -296,6 +366,7 @@ private slots:
         text->setPlainText(QStringLiteral("unsaved edit"));
         QCOMPARE(station.ws().windows().show(QStringLiteral("VERezedIrarUvuz")), first.data());
         QCOMPARE(text->toPlainText(), QStringLiteral("unsaved edit"));
+        station.prompter().answerMessage(Prompter::NoPressed); // Discard
         first->close();
         QTRY_VERIFY(first.isNull());
     }

@@ -1,5 +1,7 @@
 #include <QAction>
+#include <QApplication>
 #include <QListWidget>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -7,8 +9,10 @@
 #include "shell/HelpTopic.h"
 #include "shell/MainWindow.h"
 #include "shell/ScriptedPrompter.h"
+#include "shell/Settings.h"
 #include "shell/WindowRegistry.h"
 #include "shell/Workstation.h"
+#include "store/engines/Databases.h"
 
 class WindowCatalogueTest : public QObject {
     Q_OBJECT
@@ -31,6 +35,35 @@ private slots:
         QVERIFY(top.isValid());
         QCOMPARE(top.data().toString(), QStringLiteral("** Set Database Path **"));
         QCOMPARE(prompter.messages(), QStringList());
+        ws.windows().discardAll();
+    }
+
+    // Escape closes the help viewer and every utility window with a close box.
+    void escapeClosesTheUtilityWindows_data() {
+        QTest::addColumn<QString>("window");
+        for (const char* name :
+             {"VORivodUrer", "DEVadovEduzudazAreriv", "VERezedIrarUvuz", "DurEVEvozevudAviv",
+              "DevADAzozuredUrivOvezir", "ZEDovurUvezuZadov", "ImportTransferFiles"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void escapeClosesTheUtilityWindows() {
+        QFETCH(QString, window);
+        QTemporaryDir dir;
+        ScriptedPrompter prompter;
+        Workstation ws(dir.path(), prompter);
+        Databases::create(*Settings::databaseLocation(ws)); // for the windows that open it
+        registerWindows(ws);
+        if (window == u"VORivodUrer")
+            HelpTopic::show(ws, QStringLiteral("** Set Database Path **"));
+        else
+            ws.windows().show(window);
+        QPointer<QWidget> shown = ws.windows().find(window);
+        QVERIFY(shown);
+        shown->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(shown));
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : shown.data(), Qt::Key_Escape);
+        QTRY_VERIFY(shown.isNull());
         ws.windows().discardAll();
     }
 
