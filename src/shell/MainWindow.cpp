@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <exception>
 
 #include "shell/Prompter.h"
@@ -29,20 +30,24 @@ MainWindow::MainWindow(Workstation& ws, QWidget* parent)
 
     QMenuBar* bar = menuBar();
     bar->setNativeMenuBar(false); // the menu bar is the window: keep it inside it
-    mnuSuppliers_ = addEntry(bar, QStringLiteral("mnuSuppliers"), QStringLiteral("Vendors"));
-    mnuDOZazor_ = addEntry(bar, QStringLiteral("mnuDOZazor"), QStringLiteral("Stock"));
+    // Each entry's underlined letter chooses it with Alt (Alt+V "Vendors", ...). F10 takes the
+    // keyboard to the menu bar, as Alt alone does where the style offers it.
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(f10, &QShortcut::activated, this, &MainWindow::focusMenuBar);
+    mnuSuppliers_ = addEntry(bar, QStringLiteral("mnuSuppliers"), QStringLiteral("&Vendors"));
+    mnuDOZazor_ = addEntry(bar, QStringLiteral("mnuDOZazor"), QStringLiteral("&Stock"));
     mnuDERevavOvezadazivov_ =
-        addEntry(bar, QStringLiteral("mnuDERevavOvezadazivov"), QStringLiteral("Transactions"));
+        addEntry(bar, QStringLiteral("mnuDERevavOvezadazivov"), QStringLiteral("&Transactions"));
     connect(mnuSuppliers_, &QAction::triggered, this, &MainWindow::chooseVendors);
     connect(mnuDOZazor_, &QAction::triggered, this, [this] { chooseStockWindow(WindowNames::stockRecord); });
     connect(mnuDERevavOvezadazivov_, &QAction::triggered, this,
             [this] { chooseStockWindow(WindowNames::stockTransactions); });
     // Reports read the database only: the entry is never disabled while a window is open.
-    QAction* reports = addEntry(bar, QStringLiteral("mnuReports"), QStringLiteral("Reports"));
+    QAction* reports = addEntry(bar, QStringLiteral("mnuReports"), QStringLiteral("&Reports"));
     connect(reports, &QAction::triggered, this, [this] { showWindow(WindowNames::reports); });
     windowEntries_.append({reports, WindowNames::reports});
 
-    QMenu* utilities = bar->addMenu(QStringLiteral("Utilities"));
+    QMenu* utilities = bar->addMenu(QStringLiteral("&Utilities"));
     utilities->setObjectName(QStringLiteral("mnuUtilities"));
     utilities->menuAction()->setObjectName(QStringLiteral("mnuUtilities"));
     struct UtilityEntry {
@@ -51,13 +56,13 @@ MainWindow::MainWindow(Workstation& ws, QWidget* parent)
         QLatin1StringView window;
     };
     const UtilityEntry utilityEntries[] = {
-        {"mnuAbout", "About", WindowNames::about},
-        {"mnuRepairDataBase", "Repair Database", WindowNames::repair},
-        {"mnuHelpEdit", "Edit Help", WindowNames::helpEditor},
-        {"mnuSetDEZezuzOdoridizeDaza", "Set DOZazor Database Path", WindowNames::databasePath},
-        {"mnuDatabaseLock", "Set Database Lock Characters", WindowNames::lockCharacters},
-        {"mnuClearDatabaseLocks", "Clear Database Locks", WindowNames::clearLocks},
-        {"mnuImportTransferFiles", "Import Transfer Files", WindowNames::importTransferFiles},
+        {"mnuAbout", "&About", WindowNames::about},
+        {"mnuRepairDataBase", "&Repair Database", WindowNames::repair},
+        {"mnuHelpEdit", "&Edit Help", WindowNames::helpEditor},
+        {"mnuSetDEZezuzOdoridizeDaza", "Set DOZazor Database &Path", WindowNames::databasePath},
+        {"mnuDatabaseLock", "Set Database &Lock Characters", WindowNames::lockCharacters},
+        {"mnuClearDatabaseLocks", "&Clear Database Locks", WindowNames::clearLocks},
+        {"mnuImportTransferFiles", "&Import Transfer Files", WindowNames::importTransferFiles},
     };
     for (const UtilityEntry& entry : utilityEntries) {
         const QString window = entry.window;
@@ -67,7 +72,7 @@ MainWindow::MainWindow(Workstation& ws, QWidget* parent)
         windowEntries_.append({action, window});
     }
 
-    QAction* exit = addEntry(bar, QStringLiteral("mnuExit"), QStringLiteral("Exit"));
+    QAction* exit = addEntry(bar, QStringLiteral("mnuExit"), QStringLiteral("E&xit"));
     connect(exit, &QAction::triggered, this, &MainWindow::exitProgram);
 
     connect(&ws_.menu(), &MenuState::changed, this, &MainWindow::refreshEntries);
@@ -84,6 +89,17 @@ QAction* MainWindow::addEntry(QWidget* menu, const QString& objectName, const QS
     action->setObjectName(objectName);
     menu->addAction(action);
     return action;
+}
+
+void MainWindow::focusMenuBar() {
+    QMenuBar* bar = menuBar();
+    for (QAction* entry : bar->actions()) {
+        if (entry->isEnabled() && entry->isVisible()) {
+            bar->setFocus(Qt::ShortcutFocusReason);
+            bar->setActiveAction(entry);
+            return;
+        }
+    }
 }
 
 void MainWindow::refreshEntries() {

@@ -30,6 +30,8 @@ private:
     void chooseStockWindow(const QString& windowName);
     void showWindow(const QString& windowName);
     void exitProgram();
+    // The keyboard in the menu bar, on its first entry that can be chosen.
+    void focusMenuBar();
 
     Workstation& ws_;
     QLineEdit* txtThisPath_ = nullptr;

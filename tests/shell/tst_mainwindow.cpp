@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -118,18 +119,19 @@ private slots:
         QStringList bar;
         for (QAction* entry : window.menuBar()->actions())
             bar << entry->objectName() + u'=' + entry->text();
-        QCOMPARE(bar, (QStringList{u"mnuSuppliers=Vendors"_s, u"mnuDOZazor=Stock"_s,
-                                   u"mnuDERevavOvezadazivov=Transactions"_s, u"mnuReports=Reports"_s,
-                                   u"mnuUtilities=Utilities"_s, u"mnuExit=Exit"_s}));
+        // Each caption underlines the letter that chooses it with Alt; the text is the same.
+        QCOMPARE(bar, (QStringList{u"mnuSuppliers=&Vendors"_s, u"mnuDOZazor=&Stock"_s,
+                                   u"mnuDERevavOvezadazivov=&Transactions"_s, u"mnuReports=&Reports"_s,
+                                   u"mnuUtilities=&Utilities"_s, u"mnuExit=E&xit"_s}));
         QStringList utilities;
         for (QAction* entry : action(window, "mnuUtilities")->menu()->actions())
             utilities << entry->objectName() + u'=' + entry->text();
-        QCOMPARE(utilities, (QStringList{u"mnuAbout=About"_s, u"mnuRepairDataBase=Repair Database"_s,
-                                         u"mnuHelpEdit=Edit Help"_s,
-                                         u"mnuSetDEZezuzOdoridizeDaza=Set DOZazor Database Path"_s,
-                                         u"mnuDatabaseLock=Set Database Lock Characters"_s,
-                                         u"mnuClearDatabaseLocks=Clear Database Locks"_s,
-                                         u"mnuImportTransferFiles=Import Transfer Files"_s}));
+        QCOMPARE(utilities, (QStringList{u"mnuAbout=&About"_s, u"mnuRepairDataBase=&Repair Database"_s,
+                                         u"mnuHelpEdit=&Edit Help"_s,
+                                         u"mnuSetDEZezuzOdoridizeDaza=Set DOZazor Database &Path"_s,
+                                         u"mnuDatabaseLock=Set Database &Lock Characters"_s,
+                                         u"mnuClearDatabaseLocks=&Clear Database Locks"_s,
+                                         u"mnuImportTransferFiles=&Import Transfer Files"_s}));
 
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -137,6 +139,41 @@ private slots:
         QCOMPARE(window.height(), window.menuBar()->height());
         QVERIFY(window.menuBar()->width() >= window.menuBar()->sizeHint().width());
         QVERIFY(window.menuBar()->isVisible());
+    }
+
+    // The menu from the keyboard: Alt and an entry's letter, F10 then the arrow keys and Enter.
+    void keyboardReachesEveryEntry_data() {
+        QTest::addColumn<QList<int>>("keys"); // the first one with Alt
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("Alt+V") << QList<int>{Qt::Key_V} << u"mnuSuppliers"_s;
+        QTest::newRow("Alt+S") << QList<int>{Qt::Key_S} << u"mnuDOZazor"_s;
+        QTest::newRow("Alt+T") << QList<int>{Qt::Key_T} << u"mnuDERevavOvezadazivov"_s;
+        QTest::newRow("Alt+X") << QList<int>{Qt::Key_X} << u"mnuExit"_s;
+        QTest::newRow("Alt+U, R") << QList<int>{Qt::Key_U, Qt::Key_R} << u"mnuRepairDataBase"_s;
+        QTest::newRow("Alt+U, L") << QList<int>{Qt::Key_U, Qt::Key_L} << u"mnuDatabaseLock"_s;
+        QTest::newRow("Alt+U, P") << QList<int>{Qt::Key_U, Qt::Key_P} << u"mnuSetDEZezuzOdoridizeDaza"_s;
+        QTest::newRow("F10, Right, Enter")
+            << QList<int>{Qt::Key_F10, Qt::Key_Right, Qt::Key_Return} << u"mnuDOZazor"_s;
+    }
+    void keyboardReachesEveryEntry() {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, chosen);
+        Workstation ws(QStringLiteral("/srv/inventory"), prompter_);
+        registerAll(ws);
+        MainWindow window(ws);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QSignalSpy triggered(window.findChild<QAction*>(chosen), &QAction::triggered);
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            const bool withAlt = i == 0 && keys.at(i) != Qt::Key_F10;
+            QWidget* target = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                              : QApplication::focusWidget()     ? QApplication::focusWidget()
+                                                                : &window;
+            QTest::keyClick(target, Qt::Key(keys.at(i)), withAlt ? Qt::AltModifier : Qt::NoModifier);
+        }
+        QTRY_COMPARE(triggered.count(), 1);
+        ws.windows().discardAll();
     }
 
     void entriesWithoutWindowsAreDisabled() {
