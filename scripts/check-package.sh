@@ -3,7 +3,8 @@
 # (scripts/package.sh), unpacks it into a scratch folder with dpkg-deb -x, checks its name, its
 # files, its desktop entry and its computed dependencies, then starts the unpacked program the
 # way its desktop entry does (offscreen, with --check-start: quit once the main window shows)
-# and answers --version, --help and a wrong --folder.
+# and answers --version, --help and a wrong --folder; the manual page reads, and lintian finds no
+# error in the package.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -46,6 +47,9 @@ expected="$scratch/expected"
   echo usr/share/icons/hicolor/scalable/apps/inventory-control.svg
   echo usr/share/inventory-control/VORivodUrer.txt
   echo usr/share/inventory-control/ZIVovaziridUvivoza.vbp
+  echo usr/share/man/man1/inventory-control.1.gz
+  echo usr/share/doc/inventory-control/copyright
+  echo usr/share/doc/inventory-control/changelog.gz
 } | LC_ALL=C sort >"$expected"
 (cd "$scratch/root" && find . -type f -o -type l) | sed 's|^\./||' | LC_ALL=C sort >"$scratch/found"
 diff -u "$expected" "$scratch/found" >&2 || fail "the package's files differ from the expected ones (- expected, + found)"
@@ -131,6 +135,24 @@ for option in --folder --user-folder --check-start --version; do
 done
 pass
 
+# The manual page reads as one (man inventory-control) and names what a user looks up in it.
+manual="$(MANWIDTH=100 man -l "$scratch/root/usr/share/man/man1/inventory-control.1.gz" 2>&1)" ||
+  fail "man cannot read the manual page: $manual"
+for part in --folder --user-folder --import --check-database --version RURadi.ini VUDavarUdo.ini \
+  "DATABASE LOCATION" postgresql:// "EXIT STATUS"; do
+  echo "$manual" | grep -q -- "$part" || fail "the manual page does not mention $part"
+done
+pass
+
+# lintian finds no error in the package; its warnings are listed.
+lintian_output="$(lintian --no-tag-display-limit "$deb" 2>&1)" || true
+if echo "$lintian_output" | grep -q '^E: '; then
+  fail "lintian reports errors:
+$lintian_output"
+fi
+pass
+
 echo "check-package: $deb"
+echo "check-package: lintian: ${lintian_output:-nothing}"
 echo "check-package: Depends: $depends"
 echo "check-package: $passed passed, 0 failed"

@@ -2,7 +2,8 @@
 # Installs the Debian packages that building, testing, packaging and running Inventory Control
 # need, only those that are missing. Quiet and safe to run again. The Debian package is made by
 # CPack with dpkg-shlibdeps (dpkg-dev) and file; its desktop entry is checked with
-# desktop-file-validate (desktop-file-utils). The fuzz targets are built with clang and its
+# desktop-file-validate (desktop-file-utils), the package with lintian, its manual page with man
+# (man-db). The fuzz targets are built with clang and its
 # libFuzzer (libclang-rt-14-dev). The tests run a second time on a throwaway PostgreSQL cluster
 # (postgresql, with amcheck from postgresql-contrib). The window tests run with Noto Sans Mono as
 # the monospace font (fonts-noto-mono), a fixed font that does not call itself fixed: the ledger
@@ -16,7 +17,7 @@ packages=(
   libsqlite3-dev sqlite3
   libpq-dev postgresql postgresql-contrib
   fonts-dejavu-core fonts-noto-mono poppler-utils
-  dpkg-dev file desktop-file-utils
+  dpkg-dev file desktop-file-utils lintian man-db
   clang libclang-rt-14-dev
 )
 # The test of a share that keeps its locks on the computer that mounts it mounts one with sshfs
