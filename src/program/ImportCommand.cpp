@@ -20,6 +20,7 @@ namespace {
 // Nothing is asked on the command line: the options answer beforehand.
 class NoQuestions : public Prompter {
 public:
+    using Prompter::message;
     int message(const QString&, int buttons, const QString&) override { return defaultResult(buttons); }
     std::optional<QString> askText(const QString&, const QString&, const QString&) override {
         return std::nullopt;

@@ -211,9 +211,8 @@ void ReportsWindow::savePdf() {
                          title);
         return;
     }
-    if (target.exists() &&
-        prompter.message(QStringLiteral("The file %1 already exists.\nDo you want to replace it?").arg(path),
-                         Prompter::YesNoQuestion, title) != Prompter::YesPressed)
+    if (target.exists() && prompter.message(Prompter::replaceQuestion(path), Prompter::YesNoQuestion,
+                                            title) != Prompter::YesPressed)
         return;
 
     const std::shared_ptr<const MadeReport> report = reportToWrite(*options);

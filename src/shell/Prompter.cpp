@@ -1,5 +1,6 @@
 #include "shell/Prompter.h"
 
+#include <QFileInfo>
 #include <QList>
 
 namespace {
@@ -78,4 +79,18 @@ QString Prompter::shownText(const QString& text) {
         ++lineLength;
     }
     return shown;
+}
+
+QString Prompter::saveFileAskingToReplace(const QString& title, const QString& startPath,
+                                          const QString& filter) {
+    QString start = startPath;
+    for (;;) {
+        const QString chosen = saveFile(title, start, filter);
+        // A folder is not replaced: the caller says that it cannot be written.
+        if (chosen.isEmpty() || !QFileInfo(chosen).isFile())
+            return chosen;
+        if (message(replaceQuestion(chosen), YesNoQuestion, title) == YesPressed)
+            return chosen;
+        start = chosen;
+    }
 }

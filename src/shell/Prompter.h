@@ -20,9 +20,13 @@ public:
         Ok = 0,
         OkCancel = 1,
         OkExclamation = 48,
-        OkCancelCritical = 273, // Cancel is the default button
-        YesNoCritical = 276,    // No is the default button
-        YesNoQuestion = 292,    // Yes and No with a question icon, No the default button
+        OkCancelCritical = 273,   // Cancel is the default button
+        YesNoCritical = 276,      // No is the default button
+        YesNoQuestion = 292,      // Yes and No with a question icon, No the default button
+        YesNoCancelQuestion = 35, // Yes, No and Cancel with a question icon, Yes the default button
+        // An editor's question about unsaved changes: Save (YesPressed), Discard (NoPressed) and
+        // Cancel, with an exclamation icon, Save the default button.
+        SaveDiscardCancel = 4096 + 48 + 3,
     };
     // What message() returns.
     enum Result { OkPressed = 1, CancelPressed = 2, YesPressed = 6, NoPressed = 7 };
@@ -48,6 +52,10 @@ public:
 
     // A modal message box; an empty title shows defaultTitle(). Returns a Result.
     virtual int message(const QString& prompt, int buttons = Ok, const QString& title = {}) = 0;
+    // The same with a line of details under the prompt, in the box's smaller print.
+    virtual int message(const QString& prompt, const QString& details, int buttons, const QString& title) {
+        return message(prompt + QStringLiteral("\n\n") + details, buttons, title);
+    }
     // A modal input box: the text typed when OK is pressed (empty when nothing was typed), or
     // nullopt when it is cancelled.
     virtual std::optional<QString> askText(const QString& prompt, const QString& title,
@@ -61,6 +69,12 @@ public:
     // an existing file is chosen: the caller replaces it.
     virtual QString openFile(const QString& title, const QString& startPath, const QString& filter) = 0;
     virtual QString saveFile(const QString& title, const QString& startPath, const QString& filter) = 0;
+    // The Save dialog as the user knows it: when the file chosen exists, replaceQuestion() is asked
+    // (Yes and No, No the default) and No shows the dialog again. "" when cancelled.
+    QString saveFileAskingToReplace(const QString& title, const QString& startPath, const QString& filter);
+    static QString replaceQuestion(const QString& path) {
+        return QStringLiteral("The file %1 already exists.\nDo you want to replace it?").arg(path);
+    }
     // The progress of a long task that the user may stop: `label` says what is done, the units
     // done so far show below it.
     virtual std::unique_ptr<Progress> progress(const QString& title, const QString& label) = 0;

@@ -38,6 +38,10 @@ QList<ButtonChoice> buttonsOf(int buttons) {
     case 2:
         return {{QMessageBox::Abort, 3}, {QMessageBox::Retry, 4}, {QMessageBox::Ignore, 5}};
     case 3:
+        if (buttons & (Prompter::SaveDiscardCancel & ~0xFF))
+            return {{QMessageBox::Save, Prompter::YesPressed},
+                    {QMessageBox::Discard, Prompter::NoPressed},
+                    {QMessageBox::Cancel, Prompter::CancelPressed}};
         return {{QMessageBox::Yes, Prompter::YesPressed},
                 {QMessageBox::No, Prompter::NoPressed},
                 {QMessageBox::Cancel, Prompter::CancelPressed}};
@@ -68,10 +72,15 @@ QMessageBox::Icon iconOf(int buttons) {
 } // namespace
 
 int QtPrompter::message(const QString& prompt, int buttons, const QString& title) {
+    return message(prompt, QString(), buttons, title);
+}
+
+int QtPrompter::message(const QString& prompt, const QString& details, int buttons, const QString& title) {
     QMessageBox box(ownerOf(*this));
     box.setWindowTitle(shownText(titleOrDefault(title)));
     box.setTextFormat(Qt::PlainText);
     box.setText(shownText(prompt));
+    box.setInformativeText(shownText(details));
     box.setIcon(iconOf(buttons));
 
     const QList<ButtonChoice> choices = buttonsOf(buttons);

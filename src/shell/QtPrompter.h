@@ -8,6 +8,7 @@
 class QtPrompter : public Prompter {
 public:
     int message(const QString& prompt, int buttons = Ok, const QString& title = {}) override;
+    int message(const QString& prompt, const QString& details, int buttons, const QString& title) override;
     std::optional<QString> askText(const QString& prompt, const QString& title,
                                    const QString& defaultText = {}) override;
     QString openFile(const QString& title, const QString& startPath, const QString& filter) override;

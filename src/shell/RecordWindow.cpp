@@ -2,9 +2,13 @@
 
 #include <QAbstractItemView>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
+#include <QScreen>
 
 #include "shell/DatabaseOpener.h"
+#include "shell/KeyPause.h"
 #include "shell/LockCharacters.h"
 #include "shell/NoDataNotice.h"
 #include "shell/Prompter.h"
@@ -42,6 +46,8 @@ RecordWindow::RecordWindow(Workstation& ws, Rules rules, QWidget* parent)
       rules_(std::move(rules)) {
     if (rules_.hasNoDataNotice)
         notice_ = new NoDataNotice(this);
+    keyPause_ = ws_.keyPauses().make(this);
+    connect(keyPause_, &KeyPause::ended, this, &RecordWindow::keysRested);
 }
 
 RecordWindow::~RecordWindow() = default;
@@ -153,6 +159,8 @@ void RecordWindow::showScan(RecordLookup::Scan scan) {
 
 void RecordWindow::refreshRecords() {
     handle([this] {
+        if (!mayGoOn())
+            return;
         const QString key = keyOnView();
         writePending();
         refillRecordList();
@@ -168,8 +176,8 @@ void RecordWindow::refreshRecords() {
 void RecordWindow::deleteRecord() {
     handle([this] {
         if (hasRecordOnView()) {
-            const int answer =
-                ws_.prompter().message(deleteQuestion(), Prompter::OkCancel, QStringLiteral("Delete Record"));
+            const int answer = ws_.prompter().message(deleteQuestion(), deleteDetails(), Prompter::OkCancel,
+                                                      QStringLiteral("Delete Record"));
             if (answer == Prompter::OkPressed) {
                 // The line of the deleted record stays listed until the list is read again.
                 if (records_)
@@ -196,19 +204,65 @@ void RecordWindow::openListed(int row) {
 }
 
 void RecordWindow::chooseLinesOf(QAbstractItemView* list, std::function<void(const QModelIndex&)> choose) {
-    connect(list, &QAbstractItemView::clicked, this, choose);
-    choosers_.insert(list, std::move(choose));
+    connect(list, &QAbstractItemView::clicked, this, [this, choose](const QModelIndex& index) {
+        keyPause_->stop(); // the click chooses the line now
+        choose(index);
+    });
+    connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this, list] {
+        if (!marking_ && keyIn_ == list)
+            keyMoved(list);
+    });
+    choosers_.insert(list, [list, choose = std::move(choose)] { choose(list->currentIndex()); });
     list->installEventFilter(this);
 }
 
+void RecordWindow::chooseEntriesOf(QComboBox* combo) {
+    // A closed combo steps to the next entry with each key and reports it as chosen.
+    connect(combo, &QComboBox::activated, this, [this, combo](int row) {
+        if (keyIn_ == combo && !combo->view()->isVisible()) {
+            keyMoved(combo);
+            return;
+        }
+        keyPause_->stop();
+        openListed(row);
+    });
+    choosers_.insert(combo, [this, combo] { openListed(combo->currentIndex()); });
+    combo->installEventFilter(this);
+}
+
+void RecordWindow::keyMoved(QObject* list) {
+    pausedIn_ = list;
+    keyPause_->restart();
+}
+
+void RecordWindow::keysRested() {
+    const auto chooser = choosers_.constFind(pausedIn_);
+    if (chooser != choosers_.constEnd() && !closed_ && isVisible())
+        chooser.value()();
+}
+
 bool RecordWindow::eventFilter(QObject* watched, QEvent* event) {
-    // Enter on a line of a list opens it, as a click does.
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        const auto chooser = choosers_.constFind(watched);
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && chooser != choosers_.constEnd()) {
-            chooser.value()(static_cast<QAbstractItemView*>(watched)->currentIndex());
-            return true;
+    if (choosers_.contains(watched)) {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            // Enter on a line of a list opens it, as a click does.
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+                qobject_cast<QAbstractItemView*>(watched)) {
+                keyPause_->stop();
+                choosers_.value(watched)();
+                return true;
+            }
+            keyIn_ = watched; // a line it moves to is chosen after the pause
+            break;
+        }
+        case QEvent::KeyRelease:
+        case QEvent::FocusOut:
+        case QEvent::MouseButtonPress:
+            keyIn_ = nullptr;
+            break;
+        default:
+            break;
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -233,9 +287,28 @@ void RecordWindow::closeAllInUse() {
     close();
 }
 
+void RecordWindow::showEvent(QShowEvent* event) {
+    if (!sized_) {
+        sized_ = true;
+        // Qt would hold a new window to two thirds of the screen: the controls' own size, unless
+        // the screen is smaller.
+        const QSize room = screen() ? screen()->availableGeometry().size() : sizeHint();
+        resize(sizeHint().boundedTo(room).expandedTo(minimumSize()));
+    }
+    QWidget::showEvent(event);
+}
+
 void RecordWindow::closeEvent(QCloseEvent* event) {
     // Whether Close was clicked or the desktop closes the window: no lock is left behind, and
     // the window stays open while its edits could not be saved or its lock not released.
+    if (!closed_) {
+        bool goOn = false;
+        handle([this, &goOn] { goOn = mayGoOn(); });
+        if (!goOn) {
+            event->ignore();
+            return;
+        }
+    }
     if (runCloseSteps())
         event->accept();
     else
@@ -245,6 +318,7 @@ void RecordWindow::closeEvent(QCloseEvent* event) {
 bool RecordWindow::runCloseSteps() {
     if (closed_)
         return true;
+    keyPause_->stop();
     // The field being edited is left first, so its check runs before its text is saved.
     if (QWidget* focused = focusWidget())
         focused->clearFocus();
@@ -298,6 +372,7 @@ void RecordWindow::handle(const std::function<void()>& work) {
 
 void RecordWindow::markRecordOnView(QAbstractItemView* list, StoredListModel* model) {
     const int row = hasRecordOnView() ? model->rowOfKey(keyOnView()) : -1;
+    const QScopedValueRollback marking(marking_, true);
     if (row < 0)
         list->selectionModel()->clear();
     else

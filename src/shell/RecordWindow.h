@@ -13,7 +13,9 @@
 class Database;
 class NoDataNotice;
 class StoredListModel;
+class KeyPause;
 class QAbstractItemView;
+class QComboBox;
 class QLabel;
 class QModelIndex;
 class RecordCursor;
@@ -144,8 +146,13 @@ protected:
     // The list of the window's records (the stock list, the vendor combo): openListed() opens its
     // lines, and a deleted record's line stays in it until it is read again.
     void setRecordList(StoredListModel* model) { records_ = model; }
-    // Clicking a line of `list`, or Enter on its current line, calls `choose` with its index.
+    // Clicking a line of `list`, or Enter on its current line, calls `choose` with its index; so
+    // does a line reached with the keyboard (arrow keys, Page Up/Down, Home/End, type-ahead) once
+    // the keys rest for a KeyPause.
     void chooseLinesOf(QAbstractItemView* list, std::function<void(const QModelIndex&)> choose);
+    // The same for the record list shown as a combo (the vendor list): choosing an entry opens its
+    // record (openListed()); stepping through the entries with the keys, after the pause.
+    void chooseEntriesOf(QComboBox* combo);
     // The window shows the vendor of its record in `labels`: in this order, the vendor's ID when
     // `id` is Shown, its five address lines, its telephone and fax. They read the vendors of the
     // window's database from load() on, through vendorDetails().
@@ -171,6 +178,12 @@ protected:
     virtual void recordRestored() { recordShown(false); }
     // Nothing is on view any more (deleted, gone, left, or after an engine failure).
     virtual void nothingShown() {}
+    // The line of details of the Delete question: what refers to the record on view. May throw
+    // StoreError.
+    virtual QString deleteDetails() { return {}; }
+    // Before Refresh and Close (and the window's own actions that change what it shows): false
+    // when the user chose to stop, and the action then does nothing. May throw StoreError.
+    virtual bool mayGoOn() { return true; }
     // A lookup of a key that does not exist, when the window does not create records. The
     // record on view stays on view and held.
     virtual void missingRecord(const QString& key) { Q_UNUSED(key) }
@@ -196,6 +209,9 @@ protected:
     void leaveRecordOnView();
 
     void closeEvent(QCloseEvent* event) override;
+    // The first show gives the window the size of its controls, as far as the screen has room;
+    // the user may make it larger (not smaller than its controls fit).
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -215,7 +231,16 @@ private:
     NoDataNotice* notice_ = nullptr;
     StoredListModel* records_ = nullptr;
     VendorDetails* vendor_ = nullptr;
-    // The lists whose lines Enter chooses, with what choosing a line does.
-    QHash<QObject*, std::function<void(const QModelIndex&)>> choosers_;
+    // The record lists, each with what choosing its current line does.
+    QHash<QObject*, std::function<void()>> choosers_;
+    // The list a key is being pressed in (the current line it moves to is chosen after the pause),
+    // and the list whose line the pending pause will choose.
+    QObject* keyIn_ = nullptr;
+    QObject* pausedIn_ = nullptr;
+    KeyPause* keyPause_ = nullptr;
+    bool marking_ = false; // markRecordOnView() is moving a list's current line
+    void keyMoved(QObject* list);
+    void keysRested();
     bool closed_ = false; // the Close steps have run
+    bool sized_ = false;  // the first show has sized the window
 };

@@ -33,7 +33,12 @@ void ScriptedPrompter::clear() {
 }
 
 int ScriptedPrompter::message(const QString& prompt, int buttons, const QString& title) {
-    shown_.append({Shown::Message, shownText(prompt), shownText(title), buttons, {}, {}});
+    return message(prompt, QString(), buttons, title);
+}
+
+int ScriptedPrompter::message(const QString& prompt, const QString& details, int buttons,
+                              const QString& title) {
+    shown_.append({Shown::Message, shownText(prompt), shownText(title), buttons, {}, {}, shownText(details)});
     return messageAnswers_.isEmpty() ? defaultResult(buttons) : messageAnswers_.dequeue();
 }
 
@@ -43,27 +48,27 @@ std::optional<QString> ScriptedPrompter::nextText() {
 
 std::optional<QString> ScriptedPrompter::askText(const QString& prompt, const QString& title,
                                                  const QString& defaultText) {
-    shown_.append({Shown::Input, shownText(prompt), shownText(title), 0, defaultText, {}});
+    shown_.append({Shown::Input, shownText(prompt), shownText(title), 0, defaultText, {}, {}});
     return nextText();
 }
 
 QString ScriptedPrompter::openFile(const QString& title, const QString& startPath, const QString& filter) {
-    shown_.append({Shown::OpenFile, QString(), title, 0, startPath, filter});
+    shown_.append({Shown::OpenFile, QString(), title, 0, startPath, filter, {}});
     return nextText().value_or(QString());
 }
 
 QString ScriptedPrompter::saveFile(const QString& title, const QString& startPath, const QString& filter) {
-    shown_.append({Shown::SaveFile, QString(), title, 0, startPath, filter});
+    shown_.append({Shown::SaveFile, QString(), title, 0, startPath, filter, {}});
     return nextText().value_or(QString());
 }
 
 std::unique_ptr<Progress> ScriptedPrompter::progress(const QString& title, const QString& label) {
-    shown_.append({Shown::Progress, label, title, 0, {}, {}});
+    shown_.append({Shown::Progress, label, title, 0, {}, {}, {}});
     return std::make_unique<ScriptedProgress>(
         progressStops_.isEmpty() ? std::nullopt : std::optional(progressStops_.dequeue()));
 }
 
 int ScriptedPrompter::runDialog(QDialog& dialog) {
-    shown_.append({Shown::Dialog, QString(), dialog.windowTitle(), 0, {}, {}});
+    shown_.append({Shown::Dialog, QString(), dialog.windowTitle(), 0, {}, {}, {}});
     return dialogAnswers_.isEmpty() ? int(QDialog::Rejected) : dialogAnswers_.dequeue()(dialog);
 }

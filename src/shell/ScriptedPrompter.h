@@ -22,6 +22,7 @@ public:
         int buttons = 0;
         QString defaultText; // an input box's default text, a file dialog's start path
         QString filter;      // a file dialog's filter
+        QString details;     // a message's line of details
     };
 
     void answerMessage(int result) { messageAnswers_.enqueue(result); }
@@ -44,6 +45,7 @@ public:
     void clear();
 
     int message(const QString& prompt, int buttons = Ok, const QString& title = {}) override;
+    int message(const QString& prompt, const QString& details, int buttons, const QString& title) override;
     std::optional<QString> askText(const QString& prompt, const QString& title,
                                    const QString& defaultText = {}) override;
     QString openFile(const QString& title, const QString& startPath, const QString& filter) override;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <memory>
 
+#include "shell/KeyPause.h"
 #include "shell/MenuState.h"
 #include "store/Clock.h"
 
@@ -32,6 +33,8 @@ public:
     SharingNotice& sharingNotice() { return *sharingNotice_; }
     const Clock& clock() const { return clock_; }
     void setClock(Clock clock) { clock_ = std::move(clock); }
+    // Where the windows' key pauses come from (tests end them at will).
+    KeyPauses& keyPauses() { return keyPauses_; }
 
 private:
     QString programFolder_;
@@ -40,4 +43,5 @@ private:
     std::unique_ptr<WindowRegistry> windows_;
     std::unique_ptr<SharingNotice> sharingNotice_;
     Clock clock_;
+    KeyPauses keyPauses_;
 };

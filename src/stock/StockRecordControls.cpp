@@ -59,6 +59,10 @@ void StockRecordWindow::buildControls() {
     lstVendors_ = StoredListModel::comboBox(this, "lstVendors", "Suppliers List", vendorModel_, 0);
     lstVendors_->setFixedWidth(txtSupplierID_->sizeHint().height() + 6);
     lstVendors_->view()->setMinimumWidth(fontMetrics().averageCharWidth() * 48);
+    // The drop-down button belongs to the Supplier field: no Tab stop of its own. From the
+    // keyboard, Alt+Down or F4 in the Supplier field opens the list.
+    lstVendors_->setFocusPolicy(Qt::ClickFocus);
+    txtSupplierID_->installEventFilter(this);
 
     const char* vendorLabelNames[] = {"lblAddressLine1", "lblAddressLine2", "lblAddressLine3",
                                       "lblAddressline4", "lblAddressLine5", "lblTelephone",
@@ -91,7 +95,9 @@ void StockRecordWindow::buildControls() {
 
     // Rows as the window shows them: record fields on the left, the stock list on the right.
     auto* grid = new QGridLayout(this);
-    grid->setSizeConstraint(QLayout::SetFixedSize);
+    // The window opens at the size of its controls and may be made larger: the stock list grows,
+    // the fields keep their widths and stay at the top, the find row and the buttons at the bottom.
+    grid->setSizeConstraint(QLayout::SetMinimumSize);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(4);
 
@@ -137,35 +143,36 @@ void StockRecordWindow::buildControls() {
     for (int row : {6, 7})
         grid->setRowMinimumHeight(row, txtLocation_->sizeHint().height());
 
-    grid->addWidget(caption(this, "Stock ID to Add or Find"), 8, 0);
+    grid->setRowStretch(8, 1);
+    grid->addWidget(caption(this, "Stock ID to Add or Find"), 9, 0);
     auto* find = new QHBoxLayout;
     find->addWidget(txtSearchID_);
     find->addWidget(cmdAddFind);
     find->addWidget(cmdDelete);
     find->addWidget(cmdClose);
     find->addStretch();
-    grid->addLayout(find, 8, 1, 1, 4);
+    grid->addLayout(find, 9, 1, 1, 4);
 
-    grid->addWidget(lstStock_, 1, 5, 8, 1);
+    grid->addWidget(lstStock_, 1, 5, 9, 1);
+    grid->setColumnStretch(5, 1);
 
-    grid->addWidget(help_, 9, 0, Qt::AlignLeft);
+    grid->addWidget(help_, 10, 0, Qt::AlignLeft);
     auto* listButtons = new QHBoxLayout;
     listButtons->addStretch();
     listButtons->addWidget(cmdOutputToFile);
     listButtons->addWidget(cmdRefreshList);
-    grid->addLayout(listButtons, 9, 5);
+    grid->addLayout(listButtons, 10, 5);
 
     // The no-data notice lies over the record fields when it is shown.
     grid->addWidget(noDataNotice(), 2, 0, 6, 5);
     noDataNotice()->raise();
 
-    // Tab goes as the window reads: the item's fields row by row (the vendor list right after the
-    // Supplier field it belongs to), the find row and Help, then the stock list and its buttons.
-    // The window opens in the find field: the way in for a user who knows the stock ID.
+    // Tab goes as the window reads: the item's fields row by row, the find row and Help, then the
+    // stock list and its buttons. The window opens in the find field: the way in for a user who
+    // knows the stock ID.
     FormControls::setTabOrder({txtStockID_, chkSubMaster_, txtDescription_, txtQuantity_, txtSupplierID_,
-                               lstVendors_, txtLocation_, txtRetailUnitValue_, txtCostUnitValue_,
-                               txtSearchID_, cmdAddFind, cmdDelete, cmdClose, help_, lstStock_,
-                               cmdOutputToFile, cmdRefreshList});
+                               txtLocation_, txtRetailUnitValue_, txtCostUnitValue_, txtSearchID_, cmdAddFind,
+                               cmdDelete, cmdClose, help_, lstStock_, cmdOutputToFile, cmdRefreshList});
     txtSearchID_->setFocus();
 
     connect(cmdAddFind, &QPushButton::clicked, this, &StockRecordWindow::addFind);
@@ -175,4 +182,5 @@ void StockRecordWindow::buildControls() {
     connect(cmdRefreshList, &QPushButton::clicked, this, &RecordWindow::refreshRecords);
     connect(cmdOutputToFile, &QPushButton::clicked, this, &RecordWindow::transferData);
     connect(lstVendors_, &QComboBox::activated, this, &StockRecordWindow::chooseVendor);
+    connect(txtSupplierID_, &QLineEdit::editingFinished, this, &StockRecordWindow::supplierTyped);
 }

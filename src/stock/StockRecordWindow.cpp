@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -13,7 +14,9 @@
 #include "shell/VendorDetails.h"
 #include "shell/Workstation.h"
 #include "store/RecordCursor.h"
+#include "store/Schema.h"
 #include "store/StoredList.h"
+#include "store/TableReader.h"
 #include "transfer/Transfer.h"
 #include "transfer/TransferMember.h"
 
@@ -107,6 +110,37 @@ void StockRecordWindow::nothingShown() {
     setRecordFieldsEnabled(false);
 }
 
+QString StockRecordWindow::linesKeptDetails(const QString& stockRef, qint64 lines) {
+    const QString item = QStringLiteral("Stock item ") + stockRef;
+    if (lines == 0)
+        return item + QStringLiteral(" has no goods-received lines.");
+    if (lines == 1)
+        return item + QStringLiteral(" has 1 goods-received line; it stays in the ledger and returns if an "
+                                     "item with this ID is added again.");
+    return item +
+           QStringLiteral(" has %1 goods-received lines; they stay in the ledger and return if an item "
+                          "with this ID is added again.")
+               .arg(lines);
+}
+
+QString StockRecordWindow::deleteDetails() {
+    const QString stockRef = keyOnView();
+    return linesKeptDetails(stockRef, TableReader::countOf(database(), Schema::stockTransactions(),
+                                                           QStringLiteral("StockId"), stockRef));
+}
+
+bool StockRecordWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtSupplierID_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Down && key->modifiers() == Qt::AltModifier) ||
+            (key->key() == Qt::Key_F4 && key->modifiers() == Qt::NoModifier)) {
+            lstVendors_->showPopup();
+            return true;
+        }
+    }
+    return RecordWindow::eventFilter(watched, event);
+}
+
 void StockRecordWindow::showStateOnView() {
     // A refused click leaves no other line marked than the item's own.
     markRecordOnView(lstStock_, stockModel_);
@@ -140,10 +174,16 @@ void StockRecordWindow::chooseVendor(int row) {
     const QString id = vendorModel_->key(row);
     lstVendors_->setCurrentIndex(-1); // the combo shows only its button
     handle([this, id] {
-        vendorDetails()->setVisible(true);
         // The pending Supplier of the item on view, saved when the item is left or the window closes.
         txtSupplierID_->setText(id);
-        if (!id.isEmpty())
-            vendorDetails()->show(id);
+        vendorDetails()->show(id);
     });
+}
+
+// The vendor details follow the Supplier field: the vendor of the ID typed, or none shown when
+// no vendor has that ID.
+void StockRecordWindow::supplierTyped() {
+    if (!hasRecordOnView())
+        return;
+    handle([this] { vendorDetails()->show(txtSupplierID_->text()); });
 }

@@ -25,6 +25,9 @@ class StockRecordWindow : public RecordWindow {
 public:
     static QString helpTopic() { return QStringLiteral("** Stock Record **"); }
 
+    // The Delete question's line about the goods-received lines of the item `stockRef`.
+    static QString linesKeptDetails(const QString& stockRef, qint64 lines);
+
     explicit StockRecordWindow(Workstation& ws, QWidget* parent = nullptr);
     ~StockRecordWindow() override;
 
@@ -32,6 +35,7 @@ public:
     // RecordWindow's).
     void addFind();
     void chooseVendor(int row);
+    void supplierTyped();
 
 protected:
     void openCursors() override;
@@ -40,8 +44,11 @@ protected:
     void recordShown(bool created) override;
     void recordRestored() override;
     void nothingShown() override;
+    QString deleteDetails() override;
     // The stock list's current entry is the item on view, or none.
     void showStateOnView() override;
+    // Alt+Down or F4 in the Supplier field opens the vendor list (its button is no Tab stop).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();

@@ -78,4 +78,12 @@ bool hasRows(Database& db, const TableInfo& table) {
     return query.next();
 }
 
+qint64 countOf(Database& db, const TableInfo& table, const QString& column, const QString& value) {
+    QSqlQuery query = db.exec(
+        SqlText::statement("SELECT count(*) FROM {table} WHERE {column} = ?",
+                           {{"table", SqlText::quoted(table.name)}, {"column", SqlText::quoted(column)}}),
+        {value});
+    return query.next() ? query.value(0).toLongLong() : 0;
+}
+
 } // namespace TableReader

@@ -45,5 +45,9 @@ void readStatement(Database& db, const QString& sql, const QVariantList& values,
 
 // True when `table` holds at least one record. Throws StoreError.
 bool hasRows(Database& db, const TableInfo& table);
+// How many records of `table` have `value` in `column`, compared as the column compares (a key
+// column without regard to letter case). One count over the index that leads with `column`.
+// Throws StoreError.
+qint64 countOf(Database& db, const TableInfo& table, const QString& column, const QString& value);
 
 } // namespace TableReader

@@ -132,7 +132,9 @@ void StockTransactionsWindow::buildControls() {
     // to add (left) and of the item (right); the ledger (left) beside the vendor's details and
     // the stock list (right); the buttons.
     auto* window = new QVBoxLayout(this);
-    window->setSizeConstraint(QLayout::SetFixedSize);
+    // The window opens at the size of its controls and may be made larger: the ledger and the
+    // stock list grow, the fields keep their widths.
+    window->setSizeConstraint(QLayout::SetMinimumSize);
     window->setSpacing(6);
 
     auto* top = new QHBoxLayout;
@@ -145,7 +147,10 @@ void StockTransactionsWindow::buildControls() {
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(2);
-    window->addLayout(grid);
+    window->addLayout(grid, 1);
+    grid->setRowStretch(2, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(5, 1);
 
     grid->addWidget(heading, 0, 0);
     auto* entryFields = new QHBoxLayout;
@@ -195,6 +200,14 @@ void StockTransactionsWindow::buildControls() {
         buttons->addWidget(push);
     buttons->addStretch();
     window->addLayout(buttons);
+
+    // Tab goes as the window reads: the line to add, the item's fields, the ledger with the vendor
+    // combo under it, the stock list, then Help and the buttons.
+    FormControls::setTabOrder({txtDatex_, txtCommentx_, txtQuantityReceivedx_, txtStockQuantity_,
+                               txtLocation_, txtRetailUnitValue_, txtCostUnitValue_, lstStockTransactions_,
+                               lstVendors_, lstStock_, help_, cmdAddFind, cmdAddLine, cmdOutputToFile,
+                               cmdClose, cmdRefreshStock});
+    txtDatex_->setFocus();
 
     connect(cmdAddFind, &QPushButton::clicked, this, &StockTransactionsWindow::find);
     connect(cmdAddLine, &QPushButton::clicked, this, &StockTransactionsWindow::addLine);

@@ -137,6 +137,8 @@ void StockTransactionsWindow::resetEntryFields() {
 void StockTransactionsWindow::find() {
     handle([this] {
         // Cancel gives an empty answer, which is written too and changes nothing else.
+        if (!mayGoOn())
+            return;
         const QString id = workstation().prompter().input(findPrompt(), title());
         const FileResult written =
             TextFile::writeLine(workstation().filePath(QLatin1String(findFileName)), id);
@@ -150,6 +152,10 @@ void StockTransactionsWindow::find() {
 void StockTransactionsWindow::chooseStockLine(const QModelIndex& index) {
     if (!index.isValid())
         return;
+    bool goOn = false;
+    handle([this, &goOn] { goOn = mayGoOn(); });
+    if (!goOn)
+        return;
     resetEntryFields();
     openListed(index.row());
 }
@@ -161,6 +167,8 @@ void StockTransactionsWindow::chooseVendor(int row) {
     if (id.isEmpty())
         return;
     handle([this, id] {
+        if (!mayGoOn())
+            return;
         writePending();
         fillStockList(id);
         vendorDetails()->show(id);
@@ -201,7 +209,36 @@ void StockTransactionsWindow::addLine() {
             ledgerModel_->addEntry({LedgerLine::text(date, comment, quantity), record.stockDateId, {}});
         lstStockTransactions_->scrollTo(ledgerModel_->index(row));
         resetEntryFields();
+        takenBack_.reset(); // added again, changed or not
     });
+}
+
+bool StockTransactionsWindow::mayGoOn() {
+    if (!takenBack_)
+        return true;
+    const int answer = workstation().prompter().message(putBackQuestion(*takenBack_),
+                                                        Prompter::YesNoCancelQuestion, title());
+    if (answer == Prompter::CancelPressed)
+        return false;
+    if (answer == Prompter::YesPressed) {
+        const LedgerRecord line = *takenBack_;
+        try {
+            ledger_->add(line);
+        } catch (const StoreError& e) {
+            if (e.kind() != StoreError::Kind::Duplicate)
+                throw;
+            // Another workstation added a line of that date meanwhile: the fields keep the line.
+            workstation().prompter().message(duplicateMessage(), Prompter::OkCancelCritical,
+                                             QStringLiteral("Affirm Line Change"));
+            return false;
+        }
+        // The ledger on view is the line's: nothing else changes it while a line is taken back.
+        ledgerModel_->addEntry(
+            {LedgerLine::text(line.date, line.comment, line.quantity), line.stockDateId, {}});
+        resetEntryFields();
+    }
+    takenBack_.reset();
+    return true;
 }
 
 // Takes a line back into the entry fields and deletes its record: the record's own values come
@@ -209,11 +246,17 @@ void StockTransactionsWindow::addLine() {
 void StockTransactionsWindow::chooseLedgerLine(const QModelIndex& index) {
     if (!index.isValid())
         return;
-    const int row = index.row();
-    const QString key = ledgerModel_->key(row);
-    const QString line = ledgerModel_->text(row);
+    // The line is known by its key: putting a line back first may move it to another row.
+    const QString key = ledgerModel_->key(index.row());
+    const QString line = ledgerModel_->text(index.row());
     handle([&] {
+        if (!mayGoOn())
+            return;
+        const int row = ledgerModel_->rowOfKey(key);
+        if (row < 0)
+            return;
         const std::optional<LedgerRecord> stored = ledger_->remove(key);
+        takenBack_ = stored;
         ledgerModel_->removeEntry(row);
         // Removed on another workstation meanwhile: what the line showed is all there is.
         const LedgerLine::Columns back =

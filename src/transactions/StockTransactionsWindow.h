@@ -5,12 +5,12 @@
 #include <optional>
 
 #include "shell/RecordWindow.h"
+#include "transactions/Ledger.h"
 
 class FieldBinder;
 class FieldCheck;
 class HelpLabel;
 class WholeListModel;
-class Ledger;
 class StoredListModel;
 class UniformListView;
 class QComboBox;
@@ -26,7 +26,10 @@ class QModelIndex;
 //
 // The ledger list shows one ledger line (LedgerLine) per record and keeps each line's
 // StockDateID beside it: clicking a line deletes exactly that record and puts its stored values
-// back into the entry fields, whole, to be changed and added again with Add Line.
+// back into the entry fields, whole, to be changed and added again with Add Line. Until then,
+// whatever would give up those fields (another line, a double-click, the stock list, Find, the
+// vendor choice, Refresh Stock, Close) first asks whether to put the line back: Yes stores it
+// again as it was stored, No leaves it removed, Cancel does nothing.
 //
 // The ledger on view belongs to the item of the hidden label `lblStockID`: the item last
 // brought on view. It stays on view, and Add Line and line removal go on working on it, while
@@ -45,6 +48,12 @@ public:
     }
     static QString noStockMessage() { return QStringLiteral("No Stock Record Selected"); }
     static QString duplicateMessage() { return QStringLiteral("A Transaction already Exists For this Date"); }
+    // Asked before the entry fields are given up while they hold a line taken back.
+    static QString putBackQuestion(const LedgerRecord& line) {
+        return QStringLiteral("The line of ") + line.date + QStringLiteral(" (") + line.quantity +
+               QStringLiteral(", ") + line.comment +
+               QStringLiteral(") was taken back and not added again. Put it back?");
+    }
 
     explicit StockTransactionsWindow(Workstation& ws, QWidget* parent = nullptr);
     ~StockTransactionsWindow() override;
@@ -66,6 +75,8 @@ protected:
     void missingRecord(const QString& key) override;
     // The stock list's current entry is the item on view, or none.
     void showStateOnView() override;
+    // Asks putBackQuestion() while the entry fields hold a line taken back.
+    bool mayGoOn() override;
 
 private:
     void buildControls();
@@ -99,4 +110,7 @@ private:
     FieldBinder* stockFields_ = nullptr;
     FieldCheck* fieldCheck_ = nullptr;
     std::unique_ptr<Ledger> ledger_;
+    // The record of the line last taken back, as it was stored, until it is added again, put
+    // back or given up.
+    std::optional<LedgerRecord> takenBack_;
 };

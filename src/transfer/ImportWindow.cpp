@@ -274,7 +274,8 @@ void ImportWindow::saveRejectedLines() {
     const QFileInfo source(path_);
     const QString proposed =
         QDir(ws_.programFolder()).filePath(source.completeBaseName() + QStringLiteral("-rejected.csv"));
-    const QString path = ws_.prompter().saveFile(title(), proposed, QStringLiteral("Transfer files (*.csv)"));
+    const QString path =
+        ws_.prompter().saveFileAskingToReplace(title(), proposed, QStringLiteral("Transfer files (*.csv)"));
     if (path.isEmpty())
         return;
     const QString failed = rejected_.saveAs(path);

@@ -67,14 +67,15 @@ void run(Workstation& ws, Database& db, const TransferMember& member,
     }
     std::optional<QString> year; // nullopt: every year
     if (const auto& question = member.yearQuestion) {
-        // Cancel gives an empty answer.
-        const QString answer = prompter.input(question->prompt, question->title, question->all);
+        // Cancel gives an empty answer, which stops; an answer that is no year is asked again.
+        QString answer = prompter.input(question->prompt, question->title, question->all);
+        while (!answer.isEmpty() && !question->read(answer, year))
+            answer = prompter.input(question->again, question->title, answer);
         if (answer.isEmpty())
             return;
-        if (answer != question->all)
-            year = answer;
     }
-    const QString path = prompter.saveFile(member.title, ws.filePath(member.defaultName), member.filter());
+    const QString path =
+        prompter.saveFileAskingToReplace(member.title, ws.filePath(member.defaultName), member.filter());
     if (path.isEmpty())
         return;
     if (!path.endsWith(member.defaultName, Qt::CaseSensitive) &&

@@ -1,6 +1,9 @@
 #include "transfer/TransferMember.h"
 
+#include <algorithm>
+
 #include "store/GoodsReceivedReader.h"
+#include "store/ListEntry.h"
 #include "store/Schema.h"
 
 QString TransferMember::nameQuestion() const {
@@ -9,6 +12,21 @@ QString TransferMember::nameQuestion() const {
 
 QString TransferMember::filter() const {
     return defaultName + QStringLiteral(" (") + defaultName + QLatin1Char(')');
+}
+
+bool TransferMember::YearQuestion::read(const QString& answer, std::optional<QString>& year) const {
+    const QString trimmed = trimBlanks(answer);
+    if (trimmed.compare(all, Qt::CaseInsensitive) == 0) {
+        year.reset();
+        return true;
+    }
+    const bool fourDigits = trimmed.size() == 4 && std::all_of(trimmed.begin(), trimmed.end(), [](QChar c) {
+                                return c >= u'0' && c <= u'9';
+                            });
+    if (!fourDigits)
+        return false;
+    year = trimmed;
+    return true;
 }
 
 namespace TransferMembers {
@@ -102,7 +120,8 @@ const TransferMember& transactions() {
         QStringLiteral("Stock Transactions data transfer"),
         TransferMember::YearQuestion{
             QStringLiteral("Please enter Year to transfer or ALL for all transactions."),
-            QStringLiteral("Stock Transactions"), QStringLiteral("ALL")},
+            QStringLiteral("Stock Transactions"), QStringLiteral("ALL"),
+            QStringLiteral("Please enter a year such as 2013, or ALL for all transactions.")},
         {QStringLiteral("Stock ID"), QStringLiteral("Description"), QStringLiteral("Current Supplier"),
          QStringLiteral("Supplier Name"), QStringLiteral("Date"), QStringLiteral("Comments"),
          QStringLiteral("Quantity Received"), QStringLiteral("Transaction ID")},

@@ -33,7 +33,12 @@ struct TransferMember {
     struct YearQuestion {
         QString prompt;
         QString title;
-        QString all; // the answer, and the default answer, that writes every record
+        QString all;   // the answer, and the default answer, that writes every record
+        QString again; // the prompt when the answer was neither a year nor `all`
+
+        // The year of `answer` (four digits, blanks around them allowed), or nullopt for `all`
+        // (in any letter case); false when the answer is neither.
+        bool read(const QString& answer, std::optional<QString>& year) const;
     };
 
     const TableInfo* table = nullptr; // with no record in it there is nothing to transfer

@@ -60,7 +60,9 @@ void VendorsWindow::buildControls() {
     // Rows from top to bottom: the vendor ID with the vendor combo beside it, the vendor's
     // fields each with its caption on the left, the buttons, and Help.
     auto* grid = new QGridLayout(this);
-    grid->setSizeConstraint(QLayout::SetFixedSize);
+    // The window opens at the size of its controls and may be made larger; the fields keep their
+    // widths.
+    grid->setSizeConstraint(QLayout::SetMinimumSize);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(4);
 
@@ -98,6 +100,8 @@ void VendorsWindow::buildControls() {
     buttons->addStretch();
     grid->addLayout(buttons, row++, 0, 1, 2);
     grid->addWidget(help_, row, 0, Qt::AlignLeft);
+    grid->setColumnStretch(2, 1);
+    grid->setRowStretch(row + 1, 1);
 
     // Tab goes as the window reads, top to bottom and left to right; it opens in the vendor list.
     FormControls::setTabOrder({txtVendorId_, lstVendors_, cmdRefreshVendors, recordFields_.at(0),
@@ -111,5 +115,5 @@ void VendorsWindow::buildControls() {
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdRefreshVendors, &QPushButton::clicked, this, &RecordWindow::refreshRecords);
     connect(cmdOutputToFile, &QPushButton::clicked, this, &RecordWindow::transferData);
-    connect(lstVendors_, &QComboBox::activated, this, &RecordWindow::openListed);
+    chooseEntriesOf(lstVendors_);
 }

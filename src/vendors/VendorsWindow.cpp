@@ -9,7 +9,9 @@
 #include "shell/StoredListModel.h"
 #include "shell/Workstation.h"
 #include "store/RecordCursor.h"
+#include "store/Schema.h"
 #include "store/StoredList.h"
+#include "store/TableReader.h"
 #include "transfer/Transfer.h"
 #include "transfer/TransferMember.h"
 
@@ -64,6 +66,22 @@ void VendorsWindow::refillRecordList() {
 
 void VendorsWindow::recordRestored() {
     vendorModel_->addEntry(keyOnView(), mainCursor().value(QStringLiteral("AddressLine1")));
+}
+
+QString VendorsWindow::itemsKeptDetails(const QString& supplierId, qint64 items) {
+    const QString vendor = QStringLiteral("Vendor ") + supplierId;
+    if (items == 0)
+        return vendor + QStringLiteral(" is the vendor of no stock item.");
+    if (items == 1)
+        return vendor + QStringLiteral(" is the vendor of 1 stock item; it keeps that vendor ID.");
+    return vendor + QStringLiteral(" is the vendor of %1 stock items; they keep that vendor ID.").arg(items);
+}
+
+// The items whose Supplier is the vendor ID exactly, as the vendor's stock list takes them.
+QString VendorsWindow::deleteDetails() {
+    const QString supplierId = keyOnView();
+    return itemsKeptDetails(supplierId, TableReader::countOf(database(), Schema::stock(),
+                                                             QStringLiteral("Supplier"), supplierId));
 }
 
 void VendorsWindow::showStateOnView() {

@@ -31,6 +31,9 @@ public:
     static QString addFindPrompt() { return QStringLiteral("Please Enter Vendor ID to Add or Find."); }
     static QString addFindTitle() { return QStringLiteral("Vendor ID Add/Find"); }
 
+    // The Delete question's line about the stock items whose vendor is `supplierId`.
+    static QString itemsKeptDetails(const QString& supplierId, qint64 items);
+
     explicit VendorsWindow(Workstation& ws, QWidget* parent = nullptr);
     ~VendorsWindow() override;
 
@@ -45,6 +48,7 @@ protected:
     void recordRestored() override;
     // The combo on the vendor on view, the record fields usable only while a vendor is on view.
     void showStateOnView() override;
+    QString deleteDetails() override;
 
 private:
     void buildControls();

@@ -2,10 +2,13 @@
 // over the three: the load when every record is held elsewhere, a new ID asked for on two
 // workstations, Close, Transfer Data and Help. What sets each window apart is tested with it.
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QtTest>
 #include <memory>
 
@@ -285,6 +288,103 @@ private slots:
         QFile handOff(a.file(QLatin1String(HelpTopic::handOffFileName)));
         QVERIFY(handOff.open(QIODevice::ReadOnly));
         QCOMPARE(handOff.readAll(), QByteArray(kind.topic) + "\r\n");
+        QCOMPARE(a.prompter().shown().size(), 0);
+    }
+
+    // A line reached with the keys is brought on view once the keys rest (the pause ended here by
+    // the test, never by waiting), exactly as a click brings it: a line held elsewhere is refused,
+    // and the list goes back to the record on view.
+    void keysBringTheLineOnViewAfterThePause_data() { eachWindow(); }
+    void keysBringTheLineOnViewAfterThePause() {
+        const RecordWindowKind& kind = fetchKind();
+        Shared shared(kind);
+        shared.add(QStringLiteral("K1"));
+        shared.add(QStringLiteral("K2"));
+        shared.add(QStringLiteral("K3"), QStringLiteral("ZZ"));
+        Station a(shared.path(), QStringLiteral("AA"));
+        a.ws().keyPauses().setManual(true);
+        const std::unique_ptr<QWidget> w = open(a, kind);
+        showActive(w.get());
+        auto* list = control<QWidget>(w.get(), kind.vendors ? "lstVendors" : "lstStock");
+        list->setFocus();
+        const auto current = [&] {
+            if (auto* combo = qobject_cast<QComboBox*>(list))
+                return combo->currentText().section(QStringLiteral(" | "), -1);
+            const QModelIndex index = static_cast<QAbstractItemView*>(list)->currentIndex();
+            return index.data().toString().section(QStringLiteral(" | "), 0, 0);
+        };
+        QCOMPARE(text(w.get(), kind.keyField), QStringLiteral("K1"));
+
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(current(), QStringLiteral("K2"));
+        QCOMPARE(text(w.get(), kind.keyField), QStringLiteral("K1")); // not before the pause
+        QCOMPARE(shared.locks(), (QStringList{QStringLiteral("K1=AA"), QStringLiteral("K3=ZZ")}));
+        a.ws().keyPauses().finishAll();
+        QCOMPARE(text(w.get(), kind.keyField), QStringLiteral("K2"));
+        QCOMPARE(shared.locks(), (QStringList{QStringLiteral("K2=AA"), QStringLiteral("K3=ZZ")}));
+
+        QTest::keyClick(list, Qt::Key_End);
+        a.ws().keyPauses().finishAll();
+        QCOMPARE(a.prompter().messages(),
+                 QStringList{QStringLiteral("Record In Use by ZZ Please try Later ")});
+        QCOMPARE(text(w.get(), kind.keyField), QStringLiteral("K2"));
+        QCOMPARE(current(), QStringLiteral("K2"));
+
+        QTest::keyClick(list, Qt::Key_Up);
+        QTest::keyClick(list, Qt::Key_Home); // keys in a row: one lookup, of the line they end on
+        a.ws().keyPauses().finishAll();
+        QCOMPARE(text(w.get(), kind.keyField), QStringLiteral("K1"));
+        QCOMPARE(a.prompter().shown().size(), 1);
+        QCOMPARE(shared.locks(), (QStringList{QStringLiteral("K1=AA"), QStringLiteral("K3=ZZ")}));
+    }
+
+    // The window opens at the size of its controls and may be made larger, never smaller: the
+    // record list grows with it, the fields keep their widths.
+    void resizable_data() { eachWindow(); }
+    void resizable() {
+        const RecordWindowKind& kind = fetchKind();
+        Shared shared(kind);
+        shared.add(QStringLiteral("K1"));
+        Station a(shared.path(), QStringLiteral("AA"));
+        const std::unique_ptr<QWidget> w = open(a, kind);
+        showActive(w.get());
+        const QSize room = w->screen()->availableGeometry().size();
+        QCOMPARE(w->size(), w->sizeHint().boundedTo(room).expandedTo(w->minimumSize()));
+        QVERIFY(w->maximumWidth() > w->width() && w->maximumHeight() > w->height());
+
+        const QSize natural = w->sizeHint();
+        w->resize(natural);
+        QTRY_COMPARE(w->size(), natural);
+        QWidget* field = control<QWidget>(w.get(), kind.editField);
+        const int fieldWidth = field->width();
+        QWidget* list = kind.vendors ? nullptr : control<QWidget>(w.get(), "lstStock");
+        const QSize listSize = list ? list->size() : QSize();
+        w->resize(natural + QSize(300, 200));
+        QTRY_COMPARE(w->size(), natural + QSize(300, 200));
+        QTRY_COMPARE(field->width(), fieldWidth);
+        if (list) {
+            QTRY_VERIFY(list->width() > listSize.width());
+            QVERIFY(list->height() > listSize.height());
+        }
+        w->resize(10, 10);
+        QTRY_VERIFY(w->width() >= w->minimumSizeHint().width() &&
+                    w->height() >= w->minimumSizeHint().height());
+        QVERIFY(w->minimumWidth() > 10 && w->minimumHeight() > 10);
+    }
+
+    // Escape does nothing in a record window: it is left only through Close.
+    void escapeKeepsTheWindowOpen_data() { eachWindow(); }
+    void escapeKeepsTheWindowOpen() {
+        const RecordWindowKind& kind = fetchKind();
+        Shared shared(kind);
+        shared.add(QStringLiteral("K1"));
+        Station a(shared.path(), QStringLiteral("AA"));
+        const std::unique_ptr<QWidget> w = open(a, kind);
+        showActive(w.get());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+        QVERIFY(w->isVisible());
+        QCOMPARE(shared.locks(), QStringList{QStringLiteral("K1=AA")});
         QCOMPARE(a.prompter().shown().size(), 0);
     }
 

@@ -147,6 +147,7 @@ namespace {
 class BoxTakingTheRelease : public ScriptedPrompter {
 public:
     QWidget box;
+    using ScriptedPrompter::message;
     int message(const QString& prompt, int buttons, const QString& title) override {
         const int answer = ScriptedPrompter::message(prompt, buttons, title);
         QTest::mouseRelease(&box, Qt::LeftButton);

@@ -32,6 +32,10 @@ private slots:
     void subMasterBeforeAnyAddFindGivesOnlyTheId();
     void vendorOfTheItemIsShown();
     void vendorChosenFromTheList();
+    void deleteNamesTheLinesKept_data();
+    void deleteNamesTheLinesKept();
+    void vendorFollowsTheSupplierTyped_data();
+    void vendorFollowsTheSupplierTyped();
     void longDataKeepsTheLayout();
     void listsAreSortedWithoutRegardToCase();
     void idContainingABarIsReachedThroughItsLine();
@@ -302,6 +306,75 @@ void StockWindowTest::vendorChosenFromTheList() {
     QCOMPARE(a.prompter().shown().size(), 0);
 }
 
+void StockWindowTest::deleteNamesTheLinesKept_data() {
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("details");
+    QTest::newRow("none") << 0 << u"Stock item BLT-1 has no goods-received lines."_s;
+    QTest::newRow("one")
+        << 1
+        << u"Stock item BLT-1 has 1 goods-received line; it stays in the ledger and returns if "
+           "an item with this ID is added again."_s;
+    QTest::newRow("three")
+        << 3
+        << u"Stock item BLT-1 has 3 goods-received lines; they stay in the ledger and return "
+           "if an item with this ID is added again."_s;
+}
+
+// The Delete question names what refers to the item: its lines, counted as keys compare (the
+// line of "blt-1" is the item's too); the lines of another item are not.
+void StockWindowTest::deleteNamesTheLinesKept() {
+    QFETCH(int, lines);
+    QFETCH(QString, details);
+    SharedStock shared;
+    shared.addStock(u"BLT-1"_s);
+    for (int i = 0; i < lines; ++i)
+        shared.db().exec(
+            u"INSERT INTO \"StockTransactions\" (\"StockId\", \"Date\", \"StockDateID\") "
+            "VALUES (?, ?, ?)"_s,
+            {i == 0 ? u"blt-1"_s : u"BLT-1"_s, u"2013/01/1%1"_s.arg(i), u"BLT-12013/01/1%1"_s.arg(i)});
+    shared.db().exec(u"INSERT INTO \"StockTransactions\" (\"StockId\", \"Date\", \"StockDateID\") "
+                     "VALUES ('BLT-10', '2013/01/10', 'BLT-102013/01/10')"_s);
+    Station a(shared.path(), u"AA"_s);
+    StockWindowPtr w = openStock(a);
+    a.prompter().answerMessage(Prompter::CancelPressed);
+    click(w.get(), "cmdDelete");
+    QCOMPARE(a.prompter().messages(), QStringList{u"Do you really want to Delete this Record"_s});
+    QCOMPARE(a.prompter().shown().first().details, details);
+    QCOMPARE(shared.stockCount(), 1);
+}
+
+void StockWindowTest::vendorFollowsTheSupplierTyped_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shownLine1"); // "" when the details are hidden
+    QTest::newRow("known") << u"V2"_s << u"South Yard"_s;
+    QTest::newRow("known, other letter case") << u"v2"_s << u"South Yard"_s;
+    QTest::newRow("unknown") << u"NOPE"_s << QString();
+    QTest::newRow("empty") << QString() << QString();
+}
+
+// The item's vendor V1 is on view; another ID is typed and the field left.
+void StockWindowTest::vendorFollowsTheSupplierTyped() {
+    QFETCH(QString, typed);
+    QFETCH(QString, shownLine1);
+    SharedStock shared;
+    shared.addStock(u"K1"_s, {}, {}, u"V1"_s);
+    shared.addVendor(u"V1"_s, u"North Road Depot"_s);
+    shared.addVendor(u"V2"_s, u"South Yard"_s);
+    Station a(shared.path(), u"AA"_s);
+    StockWindowPtr w = openStock(a);
+    showActive(w.get());
+    QCOMPARE(control<QLabel>(w.get(), "lblAddressLine1")->text(), u"North Road Depot"_s);
+    auto* supplier = control<QLineEdit>(w.get(), "txtSupplierID");
+    supplier->setFocus();
+    type(w.get(), "txtSupplierID", typed);
+    QTest::keyClick(supplier, Qt::Key_Tab);
+    QVERIFY(!supplier->hasFocus());
+    QCOMPARE(vendorLabelsShown(w.get()), !shownLine1.isEmpty());
+    if (!shownLine1.isEmpty())
+        QCOMPARE(control<QLabel>(w.get(), "lblAddressLine1")->text(), shownLine1);
+    QCOMPARE(a.prompter().shown().size(), 0);
+}
+
 // Long data never moves the window's layout: its size and its fields' sizes stay, long vendor
 // details are cut with their whole text in a tool tip, and a field shows the beginning of a
 // text longer than itself.
@@ -503,11 +576,12 @@ void StockWindowTest::deletingTheOnlyItem() {
 }
 
 // The window opens in "Stock ID to Add or Find"; Tab follows the screen: the item's fields row by
-// row (the vendor list after the Supplier field), the find row and Help, then the stock list and
-// its buttons. Disabled controls (the stock ID, Transfer Data) are passed over.
+// row, the find row and Help, then the stock list and its buttons. Disabled controls (the stock ID, Transfer
+// Data) are passed over.
 void StockWindowTest::keyboardOrder() {
     SharedStock shared;
     shared.addStock(QStringLiteral("K1"), QStringLiteral("Bolt"));
+    shared.addVendor(u"V1"_s, u"North Road Depot"_s);
     Station a(shared.path(), QStringLiteral("AA"));
     StockWindowPtr w = openStock(a);
     showActive(w.get());
@@ -515,8 +589,14 @@ void StockWindowTest::keyboardOrder() {
     QCOMPARE(tabOrder(),
              (QStringList{u"txtSearchID"_s, u"cmdAddFind"_s, u"cmdDelete"_s, u"cmdClose"_s, u"Help"_s,
                           u"lstStock"_s, u"cmdOutputToFile"_s, u"cmdRefreshList"_s, u"chkSubMaster"_s,
-                          u"txtDescription"_s, u"txtQuantity"_s, u"txtSupplierID"_s, u"lstVendors"_s,
-                          u"txtLocation"_s, u"txtRetailUnitValue"_s, u"txtCostUnitValue"_s}));
+                          u"txtDescription"_s, u"txtQuantity"_s, u"txtSupplierID"_s, u"txtLocation"_s,
+                          u"txtRetailUnitValue"_s, u"txtCostUnitValue"_s}));
+    // The vendor list's button is no Tab stop: Alt+Down in the Supplier field opens its list.
+    auto* supplier = field(w.get(), "txtSupplierID");
+    supplier->setFocus();
+    QTest::keyClick(supplier, Qt::Key_Down, Qt::AltModifier);
+    QTRY_VERIFY(control<QComboBox>(w.get(), "lstVendors")->view()->isVisible());
+    control<QComboBox>(w.get(), "lstVendors")->hidePopup();
     QCOMPARE(a.prompter().shown().size(), 0);
 }
 

@@ -37,11 +37,17 @@ private slots:
     void sameDateTwiceIsRefused();
     void lineTakenBackWholeAndAddedAgain();
     void lineOfARecordRemovedElsewhere();
+    void lineTakenBackIsAskedAboutBeforeTheNextLine_data();
+    void lineTakenBackIsAskedAboutBeforeTheNextLine();
+    void lineTakenBackIsAskedAboutBeforeLeaving_data();
+    void lineTakenBackIsAskedAboutBeforeLeaving();
+    void doubleClickRemovesOneLineWithoutAQuestion();
     void findInLowerCaseAndCurrentStockFile();
     void stockListClickSavesTheItemLeft();
     void vendorChoiceNarrowsTheListAndLeavesTheItem();
     void refreshStockKeepsTheItem();
     void closeAfterAVendorChoiceReleasesNothing();
+    void keyboardOrder();
 };
 
 void TransactionsWindowTest::windowAndControls_data() {
@@ -315,6 +321,138 @@ void TransactionsWindowTest::lineOfARecordRemovedElsewhere() {
     QCOMPARE(a.prompter().shown().size(), 0);
 }
 
+namespace {
+
+const QString firstLine = u"2013/01/20|                       first|     12|"_s;
+const QString secondLine = u"2013/01/21|                      second|      1|"_s;
+const QString putBackFirst =
+    u"The line of 2013/01/20 (12, first) was taken back and not added again. Put it back?"_s;
+const QString firstStored = u"K1/2013/01/20/12/first/K12013/01/20"_s;
+const QString secondStored = u"K1/2013/01/21/1/second/K12013/01/21"_s;
+
+// The item K1 with two lines, on view in the window of `station`, its first line taken back.
+TransactionsWindowPtr withFirstLineTakenBack(SharedLedger& shared, Station& station) {
+    shared.addStock(u"K1"_s);
+    shared.addStock(u"K2"_s);
+    shared.addVendor(u"V1"_s, u"North Road Depot"_s);
+    shared.addLine(u"K1"_s, u"2013/01/20"_s, 12, u"first"_s);
+    shared.addLine(u"K1"_s, u"2013/01/21"_s, 1, u"second"_s);
+    TransactionsWindowPtr w = openTransactions(station);
+    showActive(w.get());
+    clickLine(w.get(), "lstStockTransactions", firstLine);
+    return w;
+}
+
+} // namespace
+
+void TransactionsWindowTest::lineTakenBackIsAskedAboutBeforeTheNextLine_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QString>("fields");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("Yes: stored again, the next line taken")
+        << int(Prompter::YesPressed) << QStringList{firstStored} << u"2013/01/21/second/1"_s
+        << QStringList{firstLine};
+    QTest::newRow("No: left removed, the next line taken")
+        << int(Prompter::NoPressed) << QStringList() << u"2013/01/21/second/1"_s << QStringList();
+    QTest::newRow("Cancel: nothing happens") << int(Prompter::CancelPressed) << QStringList{secondStored}
+                                             << u"2013/01/20/first/12"_s << QStringList{secondLine};
+}
+
+void TransactionsWindowTest::lineTakenBackIsAskedAboutBeforeTheNextLine() {
+    QFETCH(int, answer);
+    QFETCH(QStringList, stored);
+    QFETCH(QString, fields);
+    QFETCH(QStringList, listed);
+    SharedLedger shared;
+    Station a(shared.path(), u"AA"_s);
+    TransactionsWindowPtr w = withFirstLineTakenBack(shared, a);
+    QCOMPARE(shared.lines(), QStringList{secondStored});
+    a.prompter().answerMessage(answer);
+    clickLine(w.get(), "lstStockTransactions", secondLine);
+    QCOMPARE(a.prompter().messages(), QStringList{putBackFirst});
+    QCOMPARE(a.prompter().shown().first().buttons, int(Prompter::YesNoCancelQuestion));
+    QCOMPARE(shared.lines(), stored);
+    QCOMPARE(entryFields(w.get()), fields);
+    QCOMPARE(listLines(w.get(), "lstStockTransactions"), listed);
+
+    // Added again, the line in the fields is no longer asked about.
+    a.prompter().clear();
+    click(w.get(), "cmdAddLine");
+    click(w.get(), "cmdRefreshStock");
+    QCOMPARE(a.prompter().messages(), QStringList());
+    const QStringList afterAdd =
+        answer == Prompter::NoPressed ? QStringList{secondStored} : QStringList{firstStored, secondStored};
+    QCOMPARE(shared.lines(), afterAdd);
+}
+
+// Every action that gives up the entry fields asks first; Cancel leaves the window as it was.
+void TransactionsWindowTest::lineTakenBackIsAskedAboutBeforeLeaving_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("answer");
+    for (const char* action : {"stock list", "find", "vendor", "refresh", "close"})
+        QTest::addRow("%s cancelled", action) << QString::fromLatin1(action) << int(Prompter::CancelPressed);
+    QTest::newRow("close, put back") << u"close"_s << int(Prompter::YesPressed);
+    QTest::newRow("find, left removed") << u"find"_s << int(Prompter::NoPressed);
+}
+
+void TransactionsWindowTest::lineTakenBackIsAskedAboutBeforeLeaving() {
+    QFETCH(QString, action);
+    QFETCH(int, answer);
+    SharedLedger shared;
+    Station a(shared.path(), u"AA"_s);
+    TransactionsWindowPtr w = withFirstLineTakenBack(shared, a);
+    a.prompter().answerMessage(answer);
+    if (action == u"stock list")
+        clickLine(w.get(), "lstStock", u"K2 | "_s);
+    else if (action == u"find")
+        find(a, w.get(), u"K2"_s);
+    else if (action == u"vendor")
+        chooseVendor(w.get(), u"North Road Depot | V1"_s);
+    else if (action == u"refresh")
+        click(w.get(), "cmdRefreshStock");
+    else
+        click(w.get(), "cmdClose");
+    QCOMPARE(a.prompter().messages(), QStringList{putBackFirst});
+    if (answer == Prompter::CancelPressed) {
+        QVERIFY(w->isVisible());
+        QCOMPARE(text(w.get(), "txtStockID"), u"K1"_s);
+        QCOMPARE(entryFields(w.get()), u"2013/01/20/first/12"_s);
+        QCOMPARE(shared.lines(), QStringList{secondStored});
+        QCOMPARE(a.prompter().shown().size(), 1); // Find asked nothing
+    } else if (answer == Prompter::YesPressed) {
+        QVERIFY(!w->isVisible());
+        QCOMPARE(shared.lines(), (QStringList{firstStored, secondStored}));
+        QCOMPARE(shared.locks(), QStringList());
+    } else {
+        QCOMPARE(text(w.get(), "txtStockID"), u"K2"_s);
+        QCOMPARE(shared.lines(), QStringList{secondStored});
+    }
+}
+
+// A double-click on a line: the first click takes the line back, and the line under the pointer
+// is then the next one. Whatever reaches it (a second click, the double-click itself), the next
+// record is not removed without the question, answered here with its default, Yes: one record
+// is out of the ledger at a time.
+void TransactionsWindowTest::doubleClickRemovesOneLineWithoutAQuestion() {
+    SharedLedger shared;
+    shared.addStock(u"K1"_s);
+    for (int day = 10; day < 14; ++day)
+        shared.addLine(u"K1"_s, u"2013/01/%1"_s.arg(day), day, u"line"_s);
+    Station a(shared.path(), u"AA"_s);
+    TransactionsWindowPtr w = openTransactions(a);
+    showActive(w.get());
+    auto* view = control<QListView>(w.get(), "lstStockTransactions");
+    const QPoint first = view->visualRect(view->model()->index(0, 0)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, first);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, first);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, first);
+    QCOMPARE(shared.lines().size(), 3);
+    QVERIFY(!a.prompter().messages().isEmpty());
+    for (const QString& asked : a.prompter().messages())
+        QVERIFY2(asked.contains(u"was taken back and not added again"_s), qPrintable(asked));
+}
+
 void TransactionsWindowTest::findInLowerCaseAndCurrentStockFile() {
     SharedLedger shared;
     shared.addStock(u"K1"_s);
@@ -406,7 +544,9 @@ void TransactionsWindowTest::vendorChoiceNarrowsTheListAndLeavesTheItem() {
     QCOMPARE(shared.lines(), QStringList{u"K1/2013/02/01/4/more bolts/K12013/02/01"_s});
     QCOMPARE(entryFields(w.get()), u"2013/01/20/bolts/1"_s);
 
-    // A line of the narrowed list opens its item as usual; Refresh Stock then lists every item.
+    // A line of the narrowed list opens its item as usual (the line taken back is left removed);
+    // Refresh Stock then lists every item.
+    a.prompter().answerMessage(Prompter::NoPressed);
     clickLine(w.get(), "lstStock", u"K4 | Pin"_s);
     QCOMPARE(shared.locks(), (QStringList{u"K4=AA"_s, u"K5=BB"_s}));
     click(w.get(), "cmdRefreshStock");
@@ -414,7 +554,9 @@ void TransactionsWindowTest::vendorChoiceNarrowsTheListAndLeavesTheItem() {
     QCOMPARE(text(w.get(), "txtStockID"), u"K4"_s);
     for (const QString& ref : {u"K1"_s, u"K2"_s, u"K3"_s, u"K4"_s})
         QVERIFY2(shared.stock(ref, u"Location"_s) != u"nowhere"_s, qPrintable(ref));
-    QCOMPARE(a.prompter().shown().size(), 0);
+    QCOMPARE(
+        a.prompter().messages(),
+        QStringList{u"The line of 2013/01/20 (1, bolts) was taken back and not added again. Put it back?"_s});
 }
 
 void TransactionsWindowTest::refreshStockKeepsTheItem() {
@@ -461,6 +603,22 @@ void TransactionsWindowTest::closeAfterAVendorChoiceReleasesNothing() {
     QVERIFY(a.ws().menu().stockEnabled());
     QCOMPARE(shared.locks(), QStringList{u"K1=BB"_s});
     QCOMPARE(a.prompter().shown().size(), 0);
+}
+
+// The window opens in the date of the line to add; Tab follows the screen: the line to add, the
+// item's fields, the ledger and the vendor combo under it, the stock list, Help and the buttons.
+void TransactionsWindowTest::keyboardOrder() {
+    SharedLedger shared;
+    shared.addStock(u"K1"_s);
+    Station a(shared.path(), u"AA"_s);
+    TransactionsWindowPtr w = openTransactions(a);
+    showActive(w.get());
+    QCOMPARE(QApplication::focusWidget()->objectName(), u"txtDatex"_s);
+    QCOMPARE(tabOrder(), (QStringList{u"txtDatex"_s, u"txtCommentx"_s, u"txtQuantityReceivedx"_s,
+                                      u"txtStockQuantity"_s, u"txtLocation"_s, u"txtRetailUnitValue"_s,
+                                      u"txtCostUnitValue"_s, u"lstStockTransactions"_s, u"lstVendors"_s,
+                                      u"lstStock"_s, u"Help"_s, u"cmdAddFind"_s, u"cmdAddLine"_s,
+                                      u"cmdOutputToFile"_s, u"cmdClose"_s, u"cmdRefreshStock"_s}));
 }
 
 QTEST_MAIN(TransactionsWindowTest)

@@ -212,38 +212,54 @@ private slots:
     }
 
     void yearQuestion_data() {
-        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("answers"); // one per input box shown
         QTest::addColumn<QStringList>("written"); // the Transaction IDs; "<no file>": none
-        QTest::newRow("ALL") << u"ALL"_s
-                             << QStringList{u"a12013/05/05"_s, u"GONE2013/03/03"_s, u"K102013/06/06"_s,
-                                            u"K22013/01/20"_s, u"k22014/02/01"_s,   u"K32013/07/07"_s};
-        QTest::newRow("a year") << u"2014"_s << QStringList{u"k22014/02/01"_s};
-        QTest::newRow("all in lower case") << u"all"_s << QStringList{};
-        QTest::newRow("year with a blank") << u" 2013"_s << QStringList{};
-        QTest::newRow("no such year") << u"1999"_s << QStringList{};
-        QTest::newRow("empty answer") << u""_s << QStringList{u"<no file>"_s};
+        const QStringList of2013{u"a12013/05/05"_s, u"GONE2013/03/03"_s, u"K102013/06/06"_s,
+                                 u"K22013/01/20"_s, u"K32013/07/07"_s};
+        const QStringList every{u"a12013/05/05"_s, u"GONE2013/03/03"_s, u"K102013/06/06"_s,
+                                u"K22013/01/20"_s, u"k22014/02/01"_s,   u"K32013/07/07"_s};
+        QTest::newRow("ALL") << QStringList{u"ALL"_s} << every;
+        QTest::newRow("all in lower case") << QStringList{u"all"_s} << every;
+        QTest::newRow("All with blanks") << QStringList{u" All "_s} << every;
+        QTest::newRow("a year") << QStringList{u"2014"_s} << QStringList{u"k22014/02/01"_s};
+        QTest::newRow("year with blanks") << QStringList{u" 2013 "_s} << of2013;
+        QTest::newRow("no such year") << QStringList{u"1999"_s} << QStringList{};
+        QTest::newRow("letters, then a year")
+            << QStringList{u"abc"_s, u"2014"_s} << QStringList{u"k22014/02/01"_s};
+        QTest::newRow("five digits, two digits, then ALL")
+            << QStringList{u"20131"_s, u"13"_s, u"ALL"_s} << every;
+        QTest::newRow("letters, then empty") << QStringList{u"abc"_s, u""_s} << QStringList{u"<no file>"_s};
+        QTest::newRow("empty answer") << QStringList{u""_s} << QStringList{u"<no file>"_s};
     }
     void yearQuestion() {
-        QFETCH(QString, answer);
+        QFETCH(QStringList, answers);
         QFETCH(QStringList, written);
         Shop shop;
         shop.fill();
-        shop.prompter().answerInput(answer);
+        for (const QString& answer : answers)
+            shop.prompter().answerInput(answer);
         const QString path = shop.file(u"DOVezez.csv"_s);
         shop.prompter().answerFile(path);
         shop.transfer(TransferMembers::transactions());
 
-        const ScriptedPrompter::Shown question = shop.prompter().shown().first();
-        QCOMPARE(question.prompt, u"Please enter Year to transfer or ALL for all transactions."_s);
-        QCOMPARE(question.title, u"Stock Transactions"_s);
-        QCOMPARE(question.defaultText, u"ALL"_s);
+        for (qsizetype i = 0; i < answers.size(); ++i) {
+            const ScriptedPrompter::Shown question = shop.prompter().shown().at(i);
+            QCOMPARE(question.box, ScriptedPrompter::Shown::Input);
+            QCOMPARE(question.prompt,
+                     i == 0 ? u"Please enter Year to transfer or ALL for all transactions."_s
+                            : u"Please enter a year such as 2013, or ALL for all transactions."_s);
+            QCOMPARE(question.title, u"Stock Transactions"_s);
+            QCOMPARE(question.defaultText, i == 0 ? u"ALL"_s : answers.at(i - 1));
+        }
         QStringList ids;
         const QList<QStringList> records = readCsv(contents(path));
         for (qsizetype i = 1; i < records.size(); ++i)
             ids << records.at(i).at(7);
         if (!QFile::exists(path)) {
             ids << u"<no file>"_s;
-            QCOMPARE(shop.prompter().shown().size(), 1); // no dialog
+            QCOMPARE(shop.prompter().shown().size(), answers.size()); // no dialog
+        } else {
+            QCOMPARE(shop.prompter().shown().at(answers.size()).box, ScriptedPrompter::Shown::SaveFile);
         }
         QCOMPARE(ids, written);
     }
@@ -278,15 +294,44 @@ private slots:
             QVERIFY(contents(path).startsWith("Stock ID,Description,"));
     }
 
-    void existingFileIsReplacedWithoutAQuestion() {
+    void existingFileIsAskedAbout_data() {
+        QTest::addColumn<QList<int>>("answers");   // to the question, each time it is asked
+        QTest::addColumn<QString>("secondChoice"); // in the dialog shown again; "" cancels it
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("Yes") << QList<int>{Prompter::YesPressed} << QString() << true;
+        QTest::newRow("No, then cancelled") << QList<int>{Prompter::NoPressed} << QString() << false;
+        QTest::newRow("No, then another file")
+            << QList<int>{Prompter::NoPressed} << u"other/RORozazo.csv"_s << false;
+        QTest::newRow("No, then Yes")
+            << QList<int>{Prompter::NoPressed, Prompter::YesPressed} << u"RORozazo.csv"_s << true;
+    }
+    // The Save dialog asks before an existing file is replaced; No goes back to the dialog.
+    void existingFileIsAskedAbout() {
+        QFETCH(QList<int>, answers);
+        QFETCH(QString, secondChoice);
+        QFETCH(bool, replaced);
         Shop shop;
         shop.fill();
         const QString path = shop.file(u"RORozazo.csv"_s);
         put(path, QByteArray(100000, 'x'));
+        QVERIFY(QDir().mkpath(shop.file(u"other"_s)));
         shop.prompter().answerFile(path);
+        shop.prompter().answerFile(secondChoice.isEmpty() ? QString() : shop.file(secondChoice));
+        for (int answer : answers)
+            shop.prompter().answerMessage(answer);
         shop.transfer(TransferMembers::vendors());
-        QVERIFY(shop.prompter().messages().isEmpty());
-        QCOMPARE(readCsv(contents(path)).size(), 3);
+
+        const QString question = u"The file %1 already exists.\nDo you want to replace it?"_s.arg(path);
+        QCOMPARE(shop.prompter().messages(), QStringList(answers.size(), question));
+        QCOMPARE(shop.prompter().shown().at(1).buttons, int(Prompter::YesNoQuestion));
+        QCOMPARE(shop.prompter().shown().at(1).title, u"Vendor Record data transfer"_s);
+        if (answers.first() == Prompter::NoPressed) {
+            QCOMPARE(shop.prompter().shown().at(2).box, ScriptedPrompter::Shown::SaveFile);
+            QCOMPARE(shop.prompter().shown().at(2).defaultText, path); // the dialog again, at the file
+        }
+        QCOMPARE(contents(path).startsWith("Vendor ID,"), replaced);
+        if (secondChoice == u"other/RORozazo.csv"_s)
+            QCOMPARE(readCsv(contents(shop.file(secondChoice))).size(), 3);
     }
 
     void fileThatCannotBeWritten_data() {
@@ -341,10 +386,11 @@ private slots:
             put(path, "old file");
         const QStringList before = entriesOf(shop.station().folder());
         shop.prompter().answerFile(path);
+        shop.prompter().answerMessage(Prompter::YesPressed); // replace the old file
         shop.prompter().stopProgressAt(2);
         shop.transfer(TransferMembers::stock());
 
-        QVERIFY(shop.prompter().messages().isEmpty());
+        QCOMPARE(shop.prompter().messages().size(), oldFile ? 1 : 0);
         QCOMPARE(contents(path), oldFile ? QByteArray("old file") : QByteArray("<no file>"));
         QCOMPARE(entriesOf(shop.station().folder()), before);
     }
@@ -360,6 +406,7 @@ private slots:
         shop.db().exec(u"DROP TABLE \"Supplier\""_s);
         shop.prompter().answerInput(u"ALL"_s);
         shop.prompter().answerFile(path);
+        shop.prompter().answerMessage(Prompter::YesPressed); // replace the old file
         QVERIFY_THROWS_EXCEPTION(StoreError, shop.transfer(TransferMembers::transactions()));
         QCOMPARE(contents(path), QByteArray("old file"));
         QCOMPARE(entriesOf(shop.station().folder()), before);
@@ -371,7 +418,8 @@ private slots:
         shop.fill();
         const QByteArray database = contents(shop.databasePath());
         shop.prompter().answerFile(shop.databasePath());
-        shop.prompter().answerMessage(Prompter::YesPressed);
+        shop.prompter().answerMessage(Prompter::YesPressed); // replace it
+        shop.prompter().answerMessage(Prompter::YesPressed); // though not named DOZazor.csv
         shop.transfer(TransferMembers::stock());
         QCOMPARE(shop.prompter().messages().last(),
                  u"The transfer file %1 could not be written: it is the database file."_s.arg(

@@ -8,6 +8,8 @@
 #include "shell/NoDataNotice.h"
 #include "store/LockClearing.h"
 
+using namespace Qt::StringLiterals;
+
 class VendorsWindowTest : public QObject {
     Q_OBJECT
 private slots:
@@ -20,6 +22,8 @@ private slots:
     void deleteAnsweredCancel_data();
     void deleteAnsweredCancel();
     void deleteMovesToTheFirstFreeVendorInIdOrder();
+    void deleteNamesTheItemsKept_data();
+    void deleteNamesTheItemsKept();
     void deletingTheLastVendor();
     void refreshKeepsTheVendorAndSavesItsEdits();
     void refreshBringsBackAVendorDeletedElsewhere_data();
@@ -237,6 +241,37 @@ void VendorsWindowTest::deleteAnsweredCancel() {
     QCOMPARE(shared.vendorCount(), 3);
     QCOMPARE(text(w.get(), "txtVendorId"), after);
     QCOMPARE(shared.locks(), (QStringList{after + QStringLiteral("=AA"), QStringLiteral("V2=ZZ")}));
+}
+
+void VendorsWindowTest::deleteNamesTheItemsKept_data() {
+    QTest::addColumn<int>("items");
+    QTest::addColumn<QString>("details");
+    QTest::newRow("none") << 0 << u"Vendor V0192 is the vendor of no stock item."_s;
+    QTest::newRow("one") << 1 << u"Vendor V0192 is the vendor of 1 stock item; it keeps that vendor ID."_s;
+    QTest::newRow("nine") << 9 << u"Vendor V0192 is the vendor of 9 stock items; they keep that vendor ID."_s;
+}
+
+// The Delete question names the items whose Supplier is the vendor's ID exactly (as the vendor's
+// stock list takes them: "v0192" is another ID); OK deletes the vendor alone.
+void VendorsWindowTest::deleteNamesTheItemsKept() {
+    QFETCH(int, items);
+    QFETCH(QString, details);
+    SharedVendors shared;
+    shared.addVendor(u"V0192"_s);
+    for (int i = 0; i < items; ++i)
+        shared.db().exec(u"INSERT INTO \"Stock\" (\"StockRef\", \"Supplier\") VALUES (?, 'V0192')"_s,
+                         {u"K%1"_s.arg(i)});
+    shared.db().exec(u"INSERT INTO \"Stock\" (\"StockRef\", \"Supplier\") VALUES ('X1', 'v0192')"_s);
+    Station a(shared.path(), u"AA"_s);
+    VendorsWindowPtr w = openVendors(a);
+    a.prompter().answerMessage(Prompter::OkPressed);
+    click(w.get(), "cmdDelete");
+    QCOMPARE(a.prompter().messages().first(), u"Do you really want to Delete this Record"_s);
+    QCOMPARE(a.prompter().shown().first().details, details);
+    QCOMPARE(shared.vendorCount(), 0);
+    QSqlQuery kept = shared.db().exec(u"SELECT count(*) FROM \"Stock\" WHERE \"Supplier\" = 'V0192'"_s);
+    QVERIFY(kept.next());
+    QCOMPARE(kept.value(0).toInt(), items);
 }
 
 void VendorsWindowTest::deleteMovesToTheFirstFreeVendorInIdOrder() {
