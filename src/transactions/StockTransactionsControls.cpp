@@ -90,9 +90,10 @@ void StockTransactionsWindow::buildControls() {
         entries[i]->setFixedWidth(fixedWidth(headingParts[i]));
     }
 
-    // The item's fields are as wide as their usual texts: eight digits, a location of 25.
+    // The item's fields are as wide as their usual texts: eight digits, 16 characters of a location
+    // (it takes 25), so that the window fits a screen at twice the usual scale.
     txtStockQuantity_ = field(this, "txtStockQuantity", 8, "Stock Quantity", 10);
-    txtLocation_ = field(this, "txtLocation", 25, "Location", 24);
+    txtLocation_ = field(this, "txtLocation", 25, "Location", 16);
     txtRetailUnitValue_ = field(this, "txtRetailUnitValue", 8, "Retail Value", 10);
     txtCostUnitValue_ = field(this, "txtCostUnitValue", 0, "Cost", 10);
     for (QLineEdit* edit : {txtStockQuantity_, txtLocation_, txtRetailUnitValue_, txtCostUnitValue_})
@@ -145,7 +146,7 @@ void StockTransactionsWindow::buildControls() {
     window->addLayout(top);
 
     auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(10);
+    grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(2);
     window->addLayout(grid, 1);
     grid->setRowStretch(2, 1);
