@@ -145,7 +145,7 @@ done
 pass
 
 # lintian finds no error in the package; its warnings are listed.
-lintian_output="$(lintian --no-tag-display-limit "$deb" 2>&1)" || true
+lintian_output="$(lintian --tag-display-limit 0 "$deb" 2>&1)" || true
 if echo "$lintian_output" | grep -q '^E: '; then
   fail "lintian reports errors:
 $lintian_output"
