@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "help/HelpEditorText.h"
@@ -38,7 +39,8 @@ HelpEditorWindow::HelpEditorWindow(Workstation& ws, QWidget* parent)
     text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     const QFontMetrics metrics(text_->font());
-    text_->setMinimumSize(metrics.horizontalAdvance(QLatin1Char('M')) * 92, metrics.lineSpacing() * 32);
+    const int column = metrics.horizontalAdvance(QLatin1Char('M'));
+    text_->setMinimumSize(column * 92, metrics.lineSpacing() * 32);
 
     save_->setObjectName(QStringLiteral("cmdSave"));
     connect(save_, &QPushButton::clicked, this, &HelpEditorWindow::save);
@@ -56,7 +58,12 @@ HelpEditorWindow::HelpEditorWindow(Workstation& ws, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(text_);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // It opens 92 columns by 32 lines of text, as far as the screen has room, and may be made
+    // smaller down to 40 by 10 (a screen at twice the usual scale has room for fewer) or larger.
+    const QSize natural = sizeHint();
+    text_->setMinimumSize(column * 40, metrics.lineSpacing() * 10);
+    resize(screen() ? natural.boundedTo(screen()->availableGeometry().size()) : natural);
 }
 
 void HelpEditorWindow::load() {
