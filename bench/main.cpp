@@ -50,6 +50,7 @@ void benchTransfer(BenchContext& ctx);
 void benchImport(BenchContext& ctx);
 void benchReports(BenchContext& ctx);
 void benchStartup(BenchContext& ctx);
+void benchFind(BenchContext& ctx);
 
 namespace {
 
@@ -153,6 +154,7 @@ int main(int argc, char** argv) {
         {"import", &benchImport, "compared with the sqlite3 shell's import into a file"},
         {"reports", &benchReports, "a million records: not measured on a server yet"},
         {"startup", &benchStartup, "about the program alone"},
+        {"find", &benchFind},
     };
     const QStringList chosen = parser.values(area);
     for (const auto& [name, run, onFileOnly] : areas) {

@@ -9,6 +9,7 @@
 #include "shell/StoredListModel.h"
 #include "shell/Workstation.h"
 #include "store/RecordCursor.h"
+#include "store/Schema.h"
 #include "store/StoredList.h"
 #include "transfer/Transfer.h"
 #include "transfer/TransferMember.h"
@@ -87,7 +88,10 @@ bool VendorsWindow::mayAdd(const QString& id) {
 void VendorsWindow::addFind() {
     handle([this] {
         // Cancel gives an empty answer, and an empty ID changes nothing.
-        const QString id = workstation().prompter().input(addFindPrompt(), addFindTitle()).toUpper();
+        const QString id = workstation()
+                               .prompter()
+                               .find(addFindPrompt(), addFindTitle(), suggestionsOf(Schema::supplierWords()))
+                               .toUpper();
         if (id.isEmpty() || !mayAdd(id))
             return;
         openRecord(id);
