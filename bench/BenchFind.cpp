@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -49,7 +51,7 @@ QStringList typedTexts(Database& db, int items) {
         if (!query.next())
             continue;
         const QStringList words =
-            Suggestions::words(query.value(0).toString() + u' ' + query.value(1).toString());
+            Suggestions::words(QString(query.value(0).toString() + u' ' + query.value(1).toString()));
         query.finish();
         QStringList long_;
         for (const QString& word : words)
@@ -60,7 +62,7 @@ QStringList typedTexts(Database& db, int items) {
         const QString& word = long_.at(int(random() % long_.size()));
         texts << word.left(2 + i % 5);
         if (long_.size() >= 2 && i % 3 == 0)
-            texts << long_.at(0).left(4) + u' ' + long_.at(1).left(3);
+            texts << QString(long_.at(0).left(4) + u' ' + long_.at(1).left(3));
     }
     return texts;
 }
@@ -69,8 +71,12 @@ QStringList typedTexts(Database& db, int items) {
 QString writtenIn(const Engine& engine, const QString& typed) {
     const QStringList words = Suggestions::words(typed);
     QString sql = engine.suggestStatement(Schema::stockWords(), !words.isEmpty());
-    const auto literal = [](QString text) { return u'\'' + text.replace(u'\'', u"''"_s) + u'\''; };
-    QStringList values{literal(typed), literal(typed + QChar(0xFFFF)), QString::number(Suggestions::limit)};
+    const auto literal = [](QString text) {
+        text.replace(u'\'', u"''"_s);
+        return QString(u"'"_s + text + u"'"_s);
+    };
+    QStringList values{literal(typed), literal(QString(typed + QChar(0xFFFF))),
+                       QString::number(Suggestions::limit)};
     if (!words.isEmpty())
         values << literal(engine.wordQuery(words)) << QString::number(2 * Suggestions::limit);
     QString written;
@@ -81,7 +87,8 @@ QString writtenIn(const Engine& engine, const QString& typed) {
         else
             written += c;
     }
-    return written + u';';
+    written.append(u';');
+    return written;
 }
 
 Figure perQuery(const QString& name, Database& db, const QStringList& texts, qint64& found) {

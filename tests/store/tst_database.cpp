@@ -17,6 +17,7 @@
 #include "store/RecordCursor.h"
 #include "store/Schema.h"
 #include "store/StoreError.h"
+#include "store/Suggestions.h"
 #include "store/engines/Databases.h"
 #include "store/sqlite/SqliteEngine.h"
 #include "support/TempDatabase.h"
@@ -289,6 +290,10 @@ void TestDatabase::openUpgradesVersion2ToTheRecordCounts() {
         QStringList{QString::number(Schema::version)});
     QCOMPARE(counts(), (QStringList{u"Stock  3"_s, u"StockSupplier V1 2"_s, u"StockSupplier V2 1"_s,
                                     u"Supplier  1"_s}));
+    // The word index, made in the step after the counts: K3 is found by its vendor's ID.
+    const QList<Suggestion> byVendor = Suggestions::find(*db, Schema::stockWords(), u"v2"_s);
+    QCOMPARE(byVendor.size(), 1);
+    QCOMPARE(byVendor.first().key, u"K3"_s);
     // Kept from now on, also by the workstation that opened it before the upgrade.
     old.exec(QStringLiteral("INSERT INTO \"Stock\" (\"StockRef\", \"Supplier\") VALUES ('K4', 'V2')"));
     db->exec(QStringLiteral("DELETE FROM \"Supplier\""));
