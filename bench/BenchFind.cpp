@@ -128,8 +128,10 @@ Figure wholeSet(const QString& name, BenchContext& ctx, const QString& database,
             });
         },
         [&] {
+            // A text-search query of a word the server keeps no lexeme of is answered with a notice,
+            // which psql would print.
             if (onServer)
-                return psqlRun(database, statements.join(u'\n'));
+                return psqlRun(database, u"SET client_min_messages = warning;\n"_s + statements.join(u'\n'));
             return shellRun(database,
                             QStringList{u".load "_s + QStringLiteral(IC_ICASE_EXTENSION)} + statements, {});
         }));
@@ -189,15 +191,16 @@ Figure upgradeFigure(BenchContext& ctx, const QString& source) {
         });
         db->exec(u"VACUUM"_s);
     }
+    const qint64 before = QFileInfo(copy).size();
     Figure figure;
     figure.name = u"upgrade_words_1m"_s;
     const Sample sample = timed([&] { Databases::open(benchLocation(copy)); });
     figure.ours = summarize(QList<Sample>{sample});
     figure.goal = u"< 60 s"_s;
     figure.met = sample.wallMs < 60000;
-    ctx.notes.append(u"upgrade_words_1m: file %1 MB before the words, %2 MB after"_s
-                         .arg(double(QFileInfo(source).size()) / 1e6, 0, 'f', 0)
-                         .arg(double(QFileInfo(copy).size()) / 1e6, 0, 'f', 0));
+    ctx.notes.append(
+        u"upgrade_words_1m: file %1 MB before the words, %2 MB after"_s.arg(double(before) / 1e6, 0, 'f', 0)
+            .arg(double(QFileInfo(copy).size()) / 1e6, 0, 'f', 0));
     QFile::remove(copy);
     return figure;
 }

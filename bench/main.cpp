@@ -77,7 +77,10 @@ int main(int argc, char** argv) {
     // The offscreen platform says at every window shown that it cannot pass size hints on.
     standardHandler =
         qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-            if (!message.contains(QLatin1String("propagateSizeHints")))
+            // Nor that it cannot raise a window or grab the keyboard for a list of suggestions.
+            if (!message.contains(QLatin1String("propagateSizeHints")) &&
+                !message.contains(QLatin1String("does not support raise()")) &&
+                !message.contains(QLatin1String("does not support grabbing the keyboard")))
                 standardHandler(type, context, message);
         });
     QApplication app(argc, argv);
