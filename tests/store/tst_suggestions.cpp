@@ -6,6 +6,7 @@
 #include <QtTest>
 #include <algorithm>
 
+#include "store/BulkWriter.h"
 #include "store/Database.h"
 #include "store/LockClearing.h"
 #include "store/Schema.h"
@@ -64,6 +65,7 @@ private slots:
     void moreThanTwentyAreCutToTwenty();
     void vendorsAreFoundByAddressAndTelephone();
     void indexKeptByEveryWorkstationsWrites();
+    void bulkWritesKeepTheIndex();
     void upgradeOfAVersion3DatabaseBuildsTheIndex();
     void repairRebuildsAWordIndexThatLostWords();
 };
@@ -207,6 +209,22 @@ void SuggestionsTest::indexKeptByEveryWorkstationsWrites() {
     QCOMPARE(keysFound(first, Schema::supplierWords(), u"555"_s), QStringList{u"V9"_s});
     first.exec(u"DELETE FROM \"Supplier\""_s);
     QCOMPARE(keysFound(second, Schema::supplierWords(), u"555"_s), QStringList{});
+}
+
+// An import writes in bulk, with the count triggers paused: the word index is kept all the same.
+void SuggestionsTest::bulkWritesKeepTheIndex() {
+    TempDatabase made;
+    Database& db = *made.db();
+    db.transaction([&] {
+        BulkWriter writer(db, Schema::stock(), {u"StockRef"_s, u"Description"_s, u"Location"_s});
+        const BulkValue first[] = {{u"B1"}, {u"Garden hose 20 m"}, {u"Yard"}};
+        const BulkValue second[] = {{u"B2"}, {u"Hose clip"}, {u"Bin 4"}};
+        writer.insert(first);
+        writer.insert(second);
+        writer.finish();
+    });
+    QCOMPARE(keysFound(db, Schema::stockWords(), u"hose"_s), (QStringList{u"B1"_s, u"B2"_s}));
+    QCOMPARE(keysFound(db, Schema::stockWords(), u"yard gar"_s), QStringList{u"B1"_s});
 }
 
 // A database made before the word indexes, with records: the index is made from them when it is
