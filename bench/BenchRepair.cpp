@@ -1,5 +1,5 @@
 // Repair Database on 1 000 000 stock items: the engine's repair (a backup copy, the integrity
-// check, REINDEX, VACUUM) by turns with the same integrity check, REINDEX and VACUUM run
+// check, REINDEX, the word indexes rebuilt, VACUUM) by turns with the same statements run
 // through SQLite's C API with a plain ASCII collation for the key columns. The CPU times are
 // compared: what the key collation costs beside the plainest one.
 
@@ -41,8 +41,11 @@ std::optional<Sample> plainRepair(const QString& path) {
         if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
                 SQLITE_OK &&
             sqlite3_create_collation(db, "ICASE", SQLITE_UTF8, nullptr, &asciiCompare) == SQLITE_OK)
-            ok = sqlite3_exec(db, "PRAGMA integrity_check; REINDEX; VACUUM;", &ignoreRows, nullptr,
-                              nullptr) == SQLITE_OK;
+            ok = sqlite3_exec(db,
+                              "PRAGMA integrity_check; REINDEX; INSERT INTO \"StockWords\" (\"StockWords\") "
+                              "VALUES ('rebuild'); INSERT INTO \"SupplierWords\" (\"SupplierWords\") VALUES "
+                              "('rebuild'); VACUUM;",
+                              &ignoreRows, nullptr, nullptr) == SQLITE_OK;
         sqlite3_close(db);
     });
     return ok ? std::optional<Sample>(sample) : std::nullopt;

@@ -50,6 +50,7 @@ void benchTransfer(BenchContext& ctx);
 void benchImport(BenchContext& ctx);
 void benchReports(BenchContext& ctx);
 void benchStartup(BenchContext& ctx);
+void benchFind(BenchContext& ctx);
 
 namespace {
 
@@ -76,7 +77,10 @@ int main(int argc, char** argv) {
     // The offscreen platform says at every window shown that it cannot pass size hints on.
     standardHandler =
         qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-            if (!message.contains(QLatin1String("propagateSizeHints")))
+            // Nor that it cannot raise a window or grab the keyboard for a list of suggestions.
+            if (!message.contains(QLatin1String("propagateSizeHints")) &&
+                !message.contains(QLatin1String("does not support raise()")) &&
+                !message.contains(QLatin1String("does not support grabbing the keyboard")))
                 standardHandler(type, context, message);
         });
     QApplication app(argc, argv);
@@ -153,6 +157,7 @@ int main(int argc, char** argv) {
         {"import", &benchImport, "compared with the sqlite3 shell's import into a file"},
         {"reports", &benchReports, "a million records: not measured on a server yet"},
         {"startup", &benchStartup, "about the program alone"},
+        {"find", &benchFind},
     };
     const QStringList chosen = parser.values(area);
     for (const auto& [name, run, onFileOnly] : areas) {

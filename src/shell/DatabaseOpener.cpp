@@ -29,7 +29,16 @@ std::shared_ptr<Database> openDatabase(Workstation& ws) {
     try {
         std::shared_ptr<Database> db;
         if (Databases::exists(location)) {
-            db = Databases::open(location);
+            // A database of an older release is upgraded as it opens: a long upgrade shows its
+            // progress (after half a second) and may be stopped.
+            std::unique_ptr<Progress> progress;
+            db = Databases::open(location, [&](qint64 done) {
+                if (!progress)
+                    progress = ws.prompter().progress(
+                        QString(), QStringLiteral("Upgrading the database %1 for this release. Steps done:")
+                                       .arg(location.shown()));
+                return progress->advance(done);
+            });
         } else {
             // A database on a server is made by its administrator; only the tables are ours to make.
             const QString question =

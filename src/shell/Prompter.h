@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "shell/Progress.h"
+#include "shell/SuggestionSource.h"
 
 class QDialog;
 class QWidget;
@@ -63,6 +64,18 @@ public:
     // The same for a question where Cancel and an empty answer mean the same: "" when cancelled.
     QString input(const QString& prompt, const QString& title, const QString& defaultText = {}) {
         return askText(prompt, title, defaultText).value_or(QString());
+    }
+    // An input box whose field suggests records as the user types (FindBox): the key of the
+    // suggestion chosen, or the text typed when OK is pressed; nullopt when it is cancelled. A
+    // failed suggestion query is shown in a message box over it.
+    virtual std::optional<QString> askFind(const QString& prompt, const QString& title,
+                                           const SuggestionSource& source) {
+        Q_UNUSED(source)
+        return askText(prompt, title);
+    }
+    // The same where Cancel and an empty answer mean the same: "" when cancelled.
+    QString find(const QString& prompt, const QString& title, const SuggestionSource& source) {
+        return askFind(prompt, title, source).value_or(QString());
     }
     // The Open and Save file dialogs. `filter` is in Qt's form ("DOZazor.mdb (DOZazor.mdb)").
     // Returns the full path chosen, or "" when cancelled. The Save dialog does not ask before

@@ -10,6 +10,8 @@
 #include <QList>
 #include <QMessageBox>
 
+#include "shell/FindBox.h"
+#include "shell/FindSuggestions.h"
 #include "shell/ProgressWindow.h"
 
 namespace {
@@ -121,6 +123,16 @@ std::optional<QString> QtPrompter::askText(const QString& prompt, const QString&
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();
+}
+
+std::optional<QString> QtPrompter::askFind(const QString& prompt, const QString& title,
+                                           const SuggestionSource& source) {
+    FindBox box(ownerOf(*this), prompt, title, source);
+    QObject::connect(box.suggestions(), &FindSuggestions::failed, &box,
+                     [this](const QString& text) { message(text, OkExclamation); });
+    if (box.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return box.textValue();
 }
 
 QString QtPrompter::openFile(const QString& title, const QString& startPath, const QString& filter) {

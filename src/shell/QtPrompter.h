@@ -11,6 +11,8 @@ public:
     int message(const QString& prompt, const QString& details, int buttons, const QString& title) override;
     std::optional<QString> askText(const QString& prompt, const QString& title,
                                    const QString& defaultText = {}) override;
+    std::optional<QString> askFind(const QString& prompt, const QString& title,
+                                   const SuggestionSource& source) override;
     QString openFile(const QString& title, const QString& startPath, const QString& filter) override;
     QString saveFile(const QString& title, const QString& startPath, const QString& filter) override;
     std::unique_ptr<Progress> progress(const QString& title, const QString& label) override;

@@ -1,5 +1,6 @@
 #include "shell/RecordWindow.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -8,6 +9,7 @@
 #include <QScreen>
 
 #include "shell/DatabaseOpener.h"
+#include "shell/FindSuggestions.h"
 #include "shell/KeyPause.h"
 #include "shell/LockCharacters.h"
 #include "shell/NoDataNotice.h"
@@ -17,6 +19,7 @@
 #include "store/Database.h"
 #include "store/RecordCursor.h"
 #include "store/StoreError.h"
+#include "store/Suggestions.h"
 
 QString RecordWindow::refusedMessage(const QString& holder) {
     return QStringLiteral("Record In Use by ") + holder + QStringLiteral(" Please try Later ");
@@ -382,6 +385,21 @@ void RecordWindow::markRecordOnView(QAbstractItemView* list, StoredListModel* mo
 void RecordWindow::reportReadFailures(StoredListModel* model) {
     connect(model, &StoredListModel::readFailed, this,
             [this](const QString& message) { ws_.prompter().message(message, Prompter::OkExclamation); });
+}
+
+SuggestionSource RecordWindow::suggestionsOf(const WordIndex& index) {
+    return [this, &index](const QString& typed) {
+        return db_ ? Suggestions::find(*db_, index, typed) : QList<Suggestion>();
+    };
+}
+
+FindSuggestions* RecordWindow::suggestUnder(QLineEdit* field, const WordIndex& index,
+                                            QAbstractButton* button) {
+    auto* suggestions = new FindSuggestions(field, suggestionsOf(index));
+    connect(suggestions, &FindSuggestions::chosen, button, &QAbstractButton::click);
+    connect(suggestions, &FindSuggestions::failed, this,
+            [this](const QString& message) { ws_.prompter().message(message, Prompter::OkExclamation); });
+    return suggestions;
 }
 
 // After a failure: a cursor that failed has no current record. Then nothing is on view, and

@@ -7,11 +7,16 @@
 #include <functional>
 #include <memory>
 
+#include "shell/SuggestionSource.h"
 #include "shell/VendorDetails.h"
 #include "store/RecordLookup.h"
 
 class Database;
+class FindSuggestions;
 class NoDataNotice;
+class QAbstractButton;
+class QLineEdit;
+struct WordIndex;
 class StoredListModel;
 class KeyPause;
 class QAbstractItemView;
@@ -203,6 +208,13 @@ protected:
     void markRecordOnView(QAbstractItemView* list, StoredListModel* model);
     // A failure to read a line of `model` while the user scrolls is shown in a message box.
     void reportReadFailures(StoredListModel* model);
+    // What a find field of this window suggests: the records of `index` the text typed finds,
+    // read through the window's database.
+    SuggestionSource suggestionsOf(const WordIndex& index);
+    // Suggestions under the find field `field`: choosing one puts its key into the field and
+    // clicks `button`, exactly as the user does after typing the key. A failed query is shown in
+    // a message box.
+    FindSuggestions* suggestUnder(QLineEdit* field, const WordIndex& index, QAbstractButton* button);
     // Writes the pending edits of the record on view (before reading the table afresh).
     void writePending();
     // Saves the pending edits of the record on view and releases it: nothing is on view.

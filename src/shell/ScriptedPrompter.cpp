@@ -3,6 +3,9 @@
 #include <QDialog>
 #include <optional>
 
+#include "shell/FindBox.h"
+#include "shell/FindSuggestions.h"
+
 namespace {
 
 class ScriptedProgress : public Progress {
@@ -30,6 +33,7 @@ void ScriptedPrompter::clear() {
     textAnswers_.clear();
     progressStops_.clear();
     dialogAnswers_.clear();
+    findAnswers_.clear();
 }
 
 int ScriptedPrompter::message(const QString& prompt, int buttons, const QString& title) {
@@ -50,6 +54,19 @@ std::optional<QString> ScriptedPrompter::askText(const QString& prompt, const QS
                                                  const QString& defaultText) {
     shown_.append({Shown::Input, shownText(prompt), shownText(title), 0, defaultText, {}, {}});
     return nextText();
+}
+
+std::optional<QString> ScriptedPrompter::askFind(const QString& prompt, const QString& title,
+                                                 const SuggestionSource& source) {
+    shown_.append({Shown::Input, shownText(prompt), shownText(title), 0, {}, {}});
+    if (findAnswers_.isEmpty())
+        return nextText();
+    FindBox box(parentWidget(), prompt, title, source);
+    QObject::connect(box.suggestions(), &FindSuggestions::failed, &box,
+                     [this](const QString& text) { message(text, OkExclamation); });
+    if (findAnswers_.dequeue()(box) != QDialog::Accepted)
+        return std::nullopt;
+    return box.textValue();
 }
 
 QString ScriptedPrompter::openFile(const QString& title, const QString& startPath, const QString& filter) {

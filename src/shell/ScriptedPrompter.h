@@ -8,6 +8,8 @@
 
 #include "shell/Prompter.h"
 
+class FindBox;
+
 // A Prompter for tests: answers come from a script in order, and every prompt shown is
 // recorded as a box would show it (Prompter::shownText). A message with no scripted answer gets its default
 // button (OK, or No for 276 and 292, Cancel for 273); an input or file dialog with no scripted answer is
@@ -30,6 +32,12 @@ public:
     void answerInput(const QString& text) { textAnswers_.enqueue(text); }
     // The next input box is cancelled.
     void cancelInput() { textAnswers_.enqueue(std::nullopt); }
+    // The next find box (askFind) is answered by `answer`, which drives the real box as the user
+    // would (it is shown, its field suggests from the window's source) and returns
+    // QDialog::Accepted or QDialog::Rejected. A find box with no such answer takes the next
+    // input answer, as an input box does.
+    using FindAnswer = std::function<int(FindBox& box)>;
+    void answerFind(FindAnswer answer) { findAnswers_.enqueue(std::move(answer)); }
     // The next file dialog chooses `path` ("" cancels it).
     void answerFile(const QString& path) { textAnswers_.enqueue(path); }
     // The next progress is stopped by the user when it reaches `done` units.
@@ -48,6 +56,8 @@ public:
     int message(const QString& prompt, const QString& details, int buttons, const QString& title) override;
     std::optional<QString> askText(const QString& prompt, const QString& title,
                                    const QString& defaultText = {}) override;
+    std::optional<QString> askFind(const QString& prompt, const QString& title,
+                                   const SuggestionSource& source) override;
     QString openFile(const QString& title, const QString& startPath, const QString& filter) override;
     QString saveFile(const QString& title, const QString& startPath, const QString& filter) override;
     std::unique_ptr<::Progress> progress(const QString& title, const QString& label) override;
@@ -60,5 +70,6 @@ private:
     QQueue<std::optional<QString>> textAnswers_;
     QQueue<qint64> progressStops_;
     QQueue<DialogAnswer> dialogAnswers_;
+    QQueue<FindAnswer> findAnswers_;
     QList<Shown> shown_;
 };

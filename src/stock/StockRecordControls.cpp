@@ -18,6 +18,7 @@
 #include "shell/UniformListView.h"
 #include "shell/WindowNames.h"
 #include "stock/StockRecordWindow.h"
+#include "store/Schema.h"
 
 using FormControls::button;
 using FormControls::field;
@@ -177,6 +178,9 @@ void StockRecordWindow::buildControls() {
 
     connect(cmdAddFind, &QPushButton::clicked, this, &StockRecordWindow::addFind);
     connect(txtSearchID_, &QLineEdit::returnPressed, this, &StockRecordWindow::addFind);
+    // Items found by the start of their ID or by any word as the user types: choosing one is
+    // pressing Add Find with its ID.
+    suggestUnder(txtSearchID_, Schema::stockWords(), cmdAddFind);
     connect(cmdDelete, &QPushButton::clicked, this, &RecordWindow::deleteRecord);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdRefreshList, &QPushButton::clicked, this, &RecordWindow::refreshRecords);

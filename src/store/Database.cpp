@@ -57,13 +57,13 @@ void Database::release() noexcept {
 }
 
 std::shared_ptr<Database> Database::open(std::shared_ptr<const Engine> engine,
-                                         const DatabaseLocation& location) {
+                                         const DatabaseLocation& location, const UpgradeProgress& progress) {
     engine->removeLeftovers(location);
     engine->checkLocation(location);
     std::shared_ptr<Database> db(new Database(location, std::move(engine)));
     const int version = db->checkTables();
     db->engine_->prepareShared(db->db_, db->location_);
-    db->upgradeFrom(version);
+    db->upgradeFrom(version, progress);
     return db;
 }
 
@@ -185,16 +185,38 @@ QString Database::storedVersion() {
 // One version step at a time, each in a transaction of its own: a step that fails leaves the
 // database at the version before it. A step another workstation took meanwhile is not taken
 // again.
-void Database::upgradeFrom(int version) {
+void Database::upgradeFrom(int version, const UpgradeProgress& progress) {
+    qint64 done = 0;
+    bool stopped = false;
+    const auto advance = [&] {
+        ++done;
+        if (progress && !progress(done))
+            stopped = true;
+        return !stopped;
+    };
     for (int from = version; from < Schema::version; ++from) {
-        transaction([&] {
-            if (storedVersion().trimmed() != QString::number(from))
-                return;
-            for (const QString& statement : engine_->upgradeStatements(from))
-                exec(statement);
-            exec(SqlText::statement("UPDATE {Meta} SET {Value} = ? WHERE {Name} = ?"),
-                 {QString::number(from + 1), QString::fromLatin1(Schema::versionSetting)});
-        });
+        try {
+            transaction([&] {
+                if (storedVersion().trimmed() != QString::number(from))
+                    return;
+                for (const QString& statement : engine_->upgradeStatements(from)) {
+                    if (!advance())
+                        throw StoreError(Kind::Engine, QString(), location_.shown());
+                    engine_->whileRunning(db_, advance, [&] { exec(statement); });
+                }
+                exec(SqlText::statement("UPDATE {Meta} SET {Value} = ? WHERE {Name} = ?"),
+                     {QString::number(from + 1), QString::fromLatin1(Schema::versionSetting)});
+            });
+        } catch (const StoreError&) {
+            if (!stopped)
+                throw;
+            throw StoreError(
+                Kind::Engine,
+                QStringLiteral("The upgrade of the database %1 for this release was stopped, so the "
+                               "database was not changed. It is upgraded the next time it is opened.")
+                    .arg(location_.shown()),
+                location_.shown());
+        }
     }
 }
 

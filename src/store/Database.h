@@ -22,11 +22,18 @@
 // The engine is chosen by the caller (Databases::open picks it from the location).
 class Database {
 public:
-    // Opens an existing database. Throws StoreError: Missing when there is nothing at the
-    // location, NotADatabase for a folder, an empty file, a file of another kind or a database
-    // without this program's tables (nothing is written to it), TooNew, or Engine.
+    // Called now and then while open() upgrades a database of an older version (a step may build
+    // an index of every record), never otherwise: `done` grows with the work done. Returns false
+    // to stop: the step is taken back and open() throws StoreError.
+    using UpgradeProgress = std::function<bool(qint64 done)>;
+
+    // Opens an existing database, upgrading one of an older version. Throws StoreError: Missing
+    // when there is nothing at the location, NotADatabase for a folder, an empty file, a file of
+    // another kind or a database without this program's tables (nothing is written to it),
+    // TooNew, or Engine.
     static std::shared_ptr<Database> open(std::shared_ptr<const Engine> engine,
-                                          const DatabaseLocation& location);
+                                          const DatabaseLocation& location,
+                                          const UpgradeProgress& progress = {});
     // Creates a new, empty database with every table and index at `location`, where nothing may
     // be yet, and opens it. Throws StoreError.
     static std::shared_ptr<Database> create(std::shared_ptr<const Engine> engine,
@@ -75,7 +82,7 @@ private:
     // Checks that the tables are this program's; returns the schema version found.
     int checkTables();
     QString storedVersion();
-    void upgradeFrom(int version);
+    void upgradeFrom(int version, const UpgradeProgress& progress);
     void runTransaction(const QString& begin, const std::function<void()>& work);
     void release() noexcept;
 

@@ -17,6 +17,7 @@
 
 class QSqlQuery;
 struct TableInfo;
+struct WordIndex;
 
 // What is particular to one database engine: where its databases are and how one is checked,
 // opened, set up, created and repaired; the text of the schema; how keys compare without
@@ -63,6 +64,26 @@ public:
     virtual QStringList schemaStatements() const = 0;
     // The statements that take a database of schema version `fromVersion` to the next one.
     virtual QStringList upgradeStatements(int fromVersion) const = 0;
+
+    // The one query of the suggestions of a find field over `index` (Schema::wordIndexes). Its
+    // rows: 0 for a record whose key starts with the text typed, 1 for one whose words start with
+    // the words typed; the RecordNo; the key; the columns shown. Bound values, in order: the text
+    // typed, the text typed followed by the highest character (no key that starts with the text
+    // comes after it), the most records by key; with `byWords` also the word query (wordQuery())
+    // and the most records by words.
+    virtual QString suggestStatement(const WordIndex& index, bool byWords) const = 0;
+    // What the query binds for `words` (letters, digits and marks only): every word found by its
+    // start, in any of the indexed columns.
+    virtual QString wordQuery(const QStringList& words) const = 0;
+
+    // Runs `work` (statements on `db`), calling `advance` now and then while a statement runs, where
+    // the engine can: a long statement is then stopped (and fails) once `advance` returns false.
+    virtual void whileRunning(QSqlDatabase& db, const std::function<bool()>& advance,
+                              const std::function<void()>& work) const {
+        Q_UNUSED(db)
+        Q_UNUSED(advance)
+        work();
+    }
 
     // The statement that starts a transaction that is going to write.
     virtual QString beginWriteStatement() const { return QStringLiteral("BEGIN"); }

@@ -100,6 +100,33 @@ const QList<ReadIndex>& readIndexes() {
     return all;
 }
 
+const WordIndex& stockWords() {
+    static const WordIndex index{
+        QStringLiteral("StockWords"),
+        QStringLiteral("Stock"),
+        QStringLiteral("StockRef"),
+        {QStringLiteral("Description"), QStringLiteral("Location"), QStringLiteral("Supplier")},
+        {QStringLiteral("Description"), QStringLiteral("Location")}};
+    return index;
+}
+
+const WordIndex& supplierWords() {
+    static const WordIndex index{QStringLiteral("SupplierWords"),
+                                 QStringLiteral("Supplier"),
+                                 QStringLiteral("SupplierID"),
+                                 {QStringLiteral("AddressLine1"), QStringLiteral("AddressLine2"),
+                                  QStringLiteral("AddressLine3"), QStringLiteral("AddressLine4"),
+                                  QStringLiteral("AddressLine5"), QStringLiteral("Telephone"),
+                                  QStringLiteral("Fax")},
+                                 {QStringLiteral("AddressLine1"), QStringLiteral("AddressLine3")}};
+    return index;
+}
+
+const QList<WordIndex>& wordIndexes() {
+    static const QList<WordIndex> all{stockWords(), supplierWords()};
+    return all;
+}
+
 const IndexInfo* index(const QString& name) {
     for (const IndexInfo& i : indexes()) {
         if (i.name == name)

@@ -35,6 +35,18 @@ struct ReadIndex {
     int since = 1;         // the schema version that brought it
 };
 
+// The words of some columns of a table, by which the find fields suggest records: each word a
+// column holds, without regard to letter case or accents, found by its start. Each engine keeps
+// it in its own way (a full-text table on the file, an index of text-search vectors on a server),
+// right after every add, change and delete of a record.
+struct WordIndex {
+    QString name;      // "StockWords"
+    QString table;     // "Stock"
+    QString key;       // the key column, whose start is looked up as well: "StockRef"
+    QStringList words; // the columns whose words are indexed
+    QStringList shown; // the columns a suggestion shows after the key
+};
+
 struct IndexInfo {
     QString name;   // the name the program asks for ("StockRef")
     QString table;  // "Stock"
@@ -51,8 +63,8 @@ inline constexpr auto recordNoColumn = "RecordNo";
 // characters of the workstation that holds it.
 inline constexpr auto lockColumn = "Lock";
 // Version 1: the tables and their key indexes. Version 2: the read indexes (readIndexes()).
-// Version 3: the record counts (countsTable).
-inline constexpr int version = 3;
+// Version 3: the record counts (countsTable). Version 4: the word indexes (wordIndexes()).
+inline constexpr int version = 4;
 
 // How many records each selection list has, kept by the database itself (triggers of each engine)
 // in the same transaction as every add and delete of a record, and every change of a stock item's
@@ -81,6 +93,11 @@ const QList<const TableInfo*>& tables();     // Stock, Supplier, StockTransactio
 // The key indexes, which cursors choose by name.
 const QList<IndexInfo>& indexes();
 const QList<ReadIndex>& readIndexes();
+// The word indexes (schema version 4): StockWords over Stock, SupplierWords over Supplier.
+const QList<WordIndex>& wordIndexes();
+const WordIndex& stockWords();
+const WordIndex& supplierWords();
+inline constexpr int wordsSince = 4;
 const IndexInfo* index(const QString& name); // nullptr for an unknown index name
 // True for a column some index is over: keys compare without regard to letter case.
 bool isKeyColumn(const TableInfo& table, const QString& column);

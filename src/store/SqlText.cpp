@@ -24,6 +24,8 @@ const QSet<QString>& schemaNames() {
             all.insert(index.name);
         for (const ReadIndex& index : Schema::readIndexes())
             all.insert(index.name);
+        for (const WordIndex& index : Schema::wordIndexes())
+            all.insert(index.name);
         return all;
     }();
     return names;

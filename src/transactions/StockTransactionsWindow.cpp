@@ -17,6 +17,7 @@
 #include "shell/Workstation.h"
 #include "store/ListEntry.h"
 #include "store/RecordCursor.h"
+#include "store/Schema.h"
 #include "store/StoreError.h"
 #include "store/StoredList.h"
 #include "transactions/Ledger.h"
@@ -139,7 +140,8 @@ void StockTransactionsWindow::find() {
         // Cancel gives an empty answer, which is written too and changes nothing else.
         if (!mayGoOn())
             return;
-        const QString id = workstation().prompter().input(findPrompt(), title());
+        const QString id =
+            workstation().prompter().find(findPrompt(), title(), suggestionsOf(Schema::stockWords()));
         const FileResult written =
             TextFile::writeLine(workstation().filePath(QLatin1String(findFileName)), id);
         if (!written.ok())

@@ -105,7 +105,10 @@ bool VendorsWindow::mayAdd(const QString& id) {
 void VendorsWindow::addFind() {
     handle([this] {
         // Cancel gives an empty answer, and an empty ID changes nothing.
-        const QString id = workstation().prompter().input(addFindPrompt(), addFindTitle()).toUpper();
+        const QString id = workstation()
+                               .prompter()
+                               .find(addFindPrompt(), addFindTitle(), suggestionsOf(Schema::supplierWords()))
+                               .toUpper();
         if (id.isEmpty() || !mayAdd(id))
             return;
         openRecord(id);

@@ -95,6 +95,38 @@ private slots:
         QCOMPARE(station.prompter().messages(), QStringList());
     }
 
+    // A database of an earlier release is upgraded as it opens, with its progress (shown after half
+    // a second); stopped, it is not opened and says why. A database of this release shows none.
+    void olderDatabaseIsUpgradedWithItsProgress() {
+        const TempDatabase database;
+        Station station(database.path(), QStringLiteral("A"));
+        QVERIFY(openDatabase(station.ws()));
+        for (const ScriptedPrompter::Shown& shown : station.prompter().shown())
+            QVERIFY(shown.box != ScriptedPrompter::Shown::Progress);
+
+        const auto makeOld = [&database] {
+            database.db()->transaction([&database] {
+                dropWordIndexes(*database.db());
+                database.db()->exec(
+                    QStringLiteral("UPDATE \"Meta\" SET \"Value\" = '3' WHERE \"Name\" = 'SchemaVersion'"));
+            });
+        };
+        makeOld();
+        station.prompter().clear();
+        station.prompter().stopProgressAt(1);
+        QCOMPARE(openDatabase(station.ws()), nullptr);
+        QCOMPARE(station.prompter().shown().first().box, ScriptedPrompter::Shown::Progress);
+        QVERIFY(station.prompter().shown().first().prompt.contains(QStringLiteral("Upgrading the database")));
+        QCOMPARE(station.prompter().messages().size(), 1);
+        QVERIFY(station.prompter().messages().first().contains(QStringLiteral("was stopped")));
+
+        station.prompter().clear();
+        QVERIFY(openDatabase(station.ws()));
+        QCOMPARE(station.prompter().shown().size(), 1);
+        QCOMPARE(station.prompter().shown().first().box, ScriptedPrompter::Shown::Progress);
+        QCOMPARE(station.prompter().messages(), QStringList());
+    }
+
     // A database on a server without this program's tables: the tables are made there when the
     // user says yes, never the database itself.
     void serverDatabaseGetsItsTablesOnlyWhenTheUserSaysYes() {

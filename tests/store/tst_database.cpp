@@ -17,6 +17,7 @@
 #include "store/RecordCursor.h"
 #include "store/Schema.h"
 #include "store/StoreError.h"
+#include "store/Suggestions.h"
 #include "store/engines/Databases.h"
 #include "store/sqlite/SqliteEngine.h"
 #include "support/TempDatabase.h"
@@ -28,8 +29,10 @@ Q_DECLARE_METATYPE(StoreError::Kind)
 
 namespace {
 
-// Takes a database back to before the record counts (schema version 3): no triggers, no table.
+// Takes a database back to before the record counts (schema version 3): no triggers, no table;
+// nor the word indexes that came after them.
 void dropRecordCounts(Database& db) {
+    dropWordIndexes(db);
     for (const char* name :
          {"StockAdded", "StockRemoved", "StockVendorChanged", "SupplierAdded", "SupplierRemoved"}) {
         if (TestEngine::onServer())
@@ -150,6 +153,8 @@ void TestDatabase::openRefusesWhatIsNotOurDatabase() {
     } else if (kind == QLatin1String("nocolumn")) {
         {
             const auto db = Databases::create(DatabaseLocation::file(path));
+            // The word index of the vendors names the column.
+            dropWordIndexes(*db);
             db->exec(QStringLiteral("ALTER TABLE Supplier DROP COLUMN Fax"));
         }
     }
@@ -197,12 +202,16 @@ void TestDatabase::createMakesEveryTableAndIndex() {
     const auto db = Databases::open(DatabaseLocation::file(path));
     QStringList tables =
         column(db->exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")));
-    QCOMPARE(tables,
-             (QStringList{u"Meta"_s, u"RecordCounts"_s, u"Stock"_s, u"StockTransactions"_s, u"Supplier"_s}));
-    QCOMPARE(column(db->exec(
-                 QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' ORDER BY name"))),
-             (QStringList{u"StockAdded"_s, u"StockRemoved"_s, u"StockVendorChanged"_s, u"SupplierAdded"_s,
-                          u"SupplierRemoved"_s}));
+    // The word indexes' full-text tables and the tables the engine keeps them in.
+    tables.removeIf([](const QString& name) { return name.contains(u"Words_"_s); });
+    QCOMPARE(tables, (QStringList{u"Meta"_s, u"RecordCounts"_s, u"Stock"_s, u"StockTransactions"_s,
+                                  u"StockWords"_s, u"Supplier"_s, u"SupplierWords"_s}));
+    QCOMPARE(
+        column(
+            db->exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' ORDER BY name"))),
+        (QStringList{u"StockAdded"_s, u"StockRemoved"_s, u"StockVendorChanged"_s, u"StockWordsAdded"_s,
+                     u"StockWordsChanged"_s, u"StockWordsRemoved"_s, u"SupplierAdded"_s, u"SupplierRemoved"_s,
+                     u"SupplierWordsAdded"_s, u"SupplierWordsChanged"_s, u"SupplierWordsRemoved"_s}));
     QStringList indexes =
         column(db->exec(QStringLiteral("SELECT name || ' ' || tbl_name FROM sqlite_master WHERE type = "
                                        "'index' AND sql IS NOT NULL ORDER BY name")));
@@ -281,6 +290,10 @@ void TestDatabase::openUpgradesVersion2ToTheRecordCounts() {
         QStringList{QString::number(Schema::version)});
     QCOMPARE(counts(), (QStringList{u"Stock  3"_s, u"StockSupplier V1 2"_s, u"StockSupplier V2 1"_s,
                                     u"Supplier  1"_s}));
+    // The word index, made in the step after the counts: K3 is found by its vendor's ID.
+    const QList<Suggestion> byVendor = Suggestions::find(*db, Schema::stockWords(), u"v2"_s);
+    QCOMPARE(byVendor.size(), 1);
+    QCOMPARE(byVendor.first().key, u"K3"_s);
     // Kept from now on, also by the workstation that opened it before the upgrade.
     old.exec(QStringLiteral("INSERT INTO \"Stock\" (\"StockRef\", \"Supplier\") VALUES ('K4', 'V2')"));
     db->exec(QStringLiteral("DELETE FROM \"Supplier\""));

@@ -48,6 +48,21 @@ private:
     std::shared_ptr<Database> db_;
 };
 
+// Takes a database back to before its word indexes (schema version 4): the file's full-text
+// tables and their triggers, or the server's indexes, are dropped. Records stay.
+inline void dropWordIndexes(Database& db) {
+    for (const char* name : {"StockWords", "SupplierWords"}) {
+        const QString index = QLatin1String(name);
+        if (TestEngine::onServer()) {
+            db.exec(QStringLiteral("DROP INDEX \"%1\"").arg(index));
+            continue;
+        }
+        for (const char* trigger : {"Added", "Removed", "Changed"})
+            db.exec(QStringLiteral("DROP TRIGGER \"%1%2\"").arg(index, QLatin1String(trigger)));
+        db.exec(QStringLiteral("DROP TABLE \"%1\"").arg(index));
+    }
+}
+
 // The first column of every row of `query`, as texts.
 inline QStringList column(QSqlQuery query) {
     QStringList values;

@@ -36,8 +36,8 @@ std::shared_ptr<const Engine> engineFor(const DatabaseLocation& location) {
     return std::make_shared<SqliteEngine>();
 }
 
-std::shared_ptr<Database> open(const DatabaseLocation& location) {
-    return Database::open(engineFor(location), location);
+std::shared_ptr<Database> open(const DatabaseLocation& location, const Database::UpgradeProgress& progress) {
+    return Database::open(engineFor(location), location, progress);
 }
 
 std::shared_ptr<Database> create(const DatabaseLocation& location) {

@@ -11,6 +11,7 @@
 #include "store/postgres/PostgresCounts.h"
 #include "store/postgres/PostgresRepair.h"
 #include "store/postgres/PostgresServer.h"
+#include "store/postgres/PostgresWords.h"
 
 namespace {
 
@@ -171,6 +172,7 @@ QStringList PostgresEngine::schemaStatements() const {
                            {{"collation", SqlText::quoted(QLatin1String(collationName))}})};
     statements.append(SchemaText::create(schemaWords()));
     statements.append(PostgresCounts::triggers());
+    statements.append(PostgresWords::create());
     return statements;
 }
 
@@ -178,7 +180,17 @@ QStringList PostgresEngine::upgradeStatements(int fromVersion) const {
     QStringList statements = SchemaText::upgrade(schemaWords(), fromVersion);
     if (fromVersion + 1 == Schema::countsSince)
         statements.append(PostgresCounts::triggers());
+    if (fromVersion + 1 == Schema::wordsSince)
+        statements.append(PostgresWords::create());
     return statements;
+}
+
+QString PostgresEngine::suggestStatement(const WordIndex& index, bool byWords) const {
+    return PostgresWords::suggestStatement(index, byWords);
+}
+
+QString PostgresEngine::wordQuery(const QStringList& words) const {
+    return PostgresWords::queryText(words);
 }
 
 QString PostgresEngine::beginReadStatement() const {

@@ -33,6 +33,8 @@ public:
     void abandonCreation(const DatabaseLocation& target) const noexcept override;
     QStringList schemaStatements() const override;
     QStringList upgradeStatements(int fromVersion) const override;
+    QString suggestStatement(const WordIndex& index, bool byWords) const override;
+    QString wordQuery(const QStringList& words) const override;
     QString beginReadStatement() const override;
     bool streamsQueries() const override;
     QString ignoringCase(const QString& expression) const override;

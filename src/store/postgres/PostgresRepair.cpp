@@ -65,11 +65,14 @@ RepairResult repairOnServer(const PostgresEngine& engine, const DatabaseLocation
         repair.run(SqlText::statement("VACUUM (ANALYZE) {table}", {{"table", name}}));
         if (!checkIndexes)
             continue;
-        // Each B-tree index of the table, checked on its own so that each damaged one is named.
-        std::optional<QSqlQuery> indexes =
-            repair.run(QStringLiteral("SELECT indexrelid::regclass::text FROM pg_index "
-                                      "WHERE indrelid = to_regclass(?) ORDER BY 1"),
-                       {name});
+        // Each B-tree index of the table, checked on its own so that each damaged one is named (the
+        // word indexes are of another kind, which amcheck does not check; REINDEX rebuilt them).
+        std::optional<QSqlQuery> indexes = repair.run(
+            QStringLiteral(
+                "SELECT i.indexrelid::regclass::text FROM pg_index AS i JOIN pg_class AS c ON c.oid = "
+                "i.indexrelid JOIN pg_am AS a ON a.oid = c.relam WHERE i.indrelid = to_regclass(?) "
+                "AND a.amname = 'btree' ORDER BY 1"),
+            {name});
         QStringList names;
         while (indexes && indexes->next())
             names.append(indexes->value(0).toString());

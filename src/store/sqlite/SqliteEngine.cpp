@@ -24,6 +24,7 @@
 #include "store/sqlite/SqliteCounts.h"
 #include "store/sqlite/SqliteRepair.h"
 #include "store/sqlite/SqliteStatement.h"
+#include "store/sqlite/SqliteWords.h"
 
 namespace {
 
@@ -330,11 +331,51 @@ QStringList SqliteEngine::upgradeStatements(int fromVersion) const {
     QStringList statements = SchemaText::upgrade(schemaWords(), fromVersion);
     if (fromVersion + 1 == Schema::countsSince)
         statements.append(SqliteCounts::triggers());
+    if (fromVersion + 1 == Schema::wordsSince)
+        statements.append(SqliteWords::createFilled());
     return statements;
 }
 
 QStringList SqliteEngine::schemaStatements() const {
-    return SchemaText::create(schemaWords()) + SqliteCounts::triggers();
+    return SchemaText::create(schemaWords()) + SqliteCounts::triggers() + SqliteWords::create();
+}
+
+QString SqliteEngine::suggestStatement(const WordIndex& index, bool byWords) const {
+    return SqliteWords::suggestStatement(index, byWords);
+}
+
+QString SqliteEngine::wordQuery(const QStringList& words) const {
+    return SqliteWords::matchText(words);
+}
+
+namespace {
+
+// Steps of SQLite's machine between two calls of the progress handler: a few milliseconds.
+constexpr int stepsBetweenAdvances = 200000;
+
+int advanceOrStop(void* advance) {
+    return (*static_cast<const std::function<bool()>*>(advance))() ? 0 : 1;
+}
+
+} // namespace
+
+void SqliteEngine::whileRunning(QSqlDatabase& db, const std::function<bool()>& advance,
+                                const std::function<void()>& work) const {
+    sqlite3* handle = handleOf(db);
+    if (handle == nullptr) {
+        work();
+        return;
+    }
+    sqlite3_progress_handler(handle, stepsBetweenAdvances, &advanceOrStop,
+                             const_cast<void*>(static_cast<const void*>(&advance)));
+    const auto restore = [handle] { sqlite3_progress_handler(handle, 0, nullptr, nullptr); };
+    try {
+        work();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
 }
 
 QString SqliteEngine::beginWriteStatement() const {

@@ -57,6 +57,10 @@ public:
     void removeLeftovers(const DatabaseLocation& location) const noexcept override;
     QStringList schemaStatements() const override;
     QStringList upgradeStatements(int fromVersion) const override;
+    QString suggestStatement(const WordIndex& index, bool byWords) const override;
+    QString wordQuery(const QStringList& words) const override;
+    void whileRunning(QSqlDatabase& db, const std::function<bool()>& advance,
+                      const std::function<void()>& work) const override;
     QString beginWriteStatement() const override;
     QString ignoringCase(const QString& expression) const override;
     QString numberOrZero(const QString& expression) const override;

@@ -9,9 +9,11 @@
 #include <optional>
 
 #include "store/Database.h"
+#include "store/Schema.h"
 #include "store/StoreError.h"
 #include "store/sqlite/SqliteEngine.h"
 #include "store/sqlite/SqliteRebuild.h"
+#include "store/sqlite/SqliteWords.h"
 
 namespace {
 
@@ -146,6 +148,22 @@ public:
 
     RebuildOutcome rebuild() { return rebuildFromRecords(*db_); }
 
+    // Each word index is filled afresh from its table, as REINDEX does for the other indexes (the
+    // engine cannot tell a word index that lost a record's words from a sound one), then checked.
+    // False (and a problem) when that could not be done.
+    bool rebuildWordIndexes() {
+        for (const WordIndex& index : Schema::wordIndexes()) {
+            QSqlError failed = run(SqliteWords::rebuild(index));
+            if (!failed.isValid())
+                failed = run(SqliteWords::check(index));
+            if (failed.isValid()) {
+                addEngine(failed, QStringLiteral("The word index %1 could not be rebuilt: ").arg(index.name));
+                return false;
+            }
+        }
+        return true;
+    }
+
     static bool isDamage(const QSqlError& error) {
         const int number = error.nativeErrorCode().toInt() & 0xff;
         return number == errorCorrupt || number == errorNotADatabase;
@@ -228,6 +246,8 @@ RepairResult repairSqliteFile(const DatabaseLocation& location, const QDateTime&
         return result;
     }
 
+    if (!repair.rebuildWordIndexes())
+        return result;
     const QSqlError vacuum = repair.run(QStringLiteral("VACUUM"));
     if (vacuum.isValid())
         repair.addEngine(vacuum, QStringLiteral("The file could not be rebuilt (it was left as it was): "));
