@@ -58,7 +58,7 @@ std::optional<QString> ScriptedPrompter::askText(const QString& prompt, const QS
 
 std::optional<QString> ScriptedPrompter::askFind(const QString& prompt, const QString& title,
                                                  const SuggestionSource& source) {
-    shown_.append({Shown::Input, shownText(prompt), shownText(title), 0, {}, {}});
+    shown_.append({Shown::Input, shownText(prompt), shownText(title), 0, {}, {}, {}});
     if (findAnswers_.isEmpty())
         return nextText();
     FindBox box(parentWidget(), prompt, title, source);
