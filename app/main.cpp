@@ -9,6 +9,7 @@
 #include <QWindow>
 #include <cstdio>
 
+#include "program/CopyCommand.h"
 #include "program/ImportCommand.h"
 #include "program/StartOptions.h"
 #include "program/WindowCatalogue.h"
@@ -103,6 +104,12 @@ int main(int argc, char* argv[]) {
         QTextStream out(stdout);
         QTextStream err(stderr);
         return ImportCommand::run(start, out, err);
+    }
+    case StartOptions::Action::CopyDatabase: {
+        QCoreApplication app(argc, argv);
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        return CopyCommand::run(start, out, err);
     }
     case StartOptions::Action::Run:
         break;

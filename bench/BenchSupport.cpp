@@ -7,9 +7,12 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "BenchServer.h"
 #include "store/Database.h"
@@ -148,6 +151,62 @@ std::optional<Sample> psqlRun(const QString& uri, const QString& sql) {
                       {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
                        QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-o"), QProcess::nullDevice(), uri,
                        QStringLiteral("-c"), sql});
+}
+
+std::optional<Sample> psqlRun(const QString& uri, const QStringList& commands) {
+    QStringList arguments{QStringLiteral("-X"),
+                          QStringLiteral("-q"),
+                          QStringLiteral("-1"),
+                          QStringLiteral("-v"),
+                          QStringLiteral("ON_ERROR_STOP=1"),
+                          QStringLiteral("-o"),
+                          QProcess::nullDevice(),
+                          uri};
+    for (const QString& command : commands)
+        arguments << QStringLiteral("-c") << command;
+    return processRun(QStandardPaths::findExecutable(QStringLiteral("psql")), arguments);
+}
+
+std::optional<ChildRun> childRun(const QString& program, const QStringList& arguments) {
+    QList<QByteArray> args{QFile::encodeName(program)};
+    for (const QString& argument : arguments)
+        args << argument.toLocal8Bit();
+    std::vector<char*> argv;
+    for (QByteArray& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    QElapsedTimer timer;
+    timer.start();
+    const pid_t pid = fork();
+    if (pid < 0)
+        return std::nullopt;
+    if (pid == 0) {
+        if (FILE* null = std::freopen("/dev/null", "w", stdout); null == nullptr)
+            _exit(127);
+        execv(argv.front(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return std::nullopt;
+    ChildRun run;
+    run.sample.wallMs = double(timer.nsecsElapsed()) / 1e6;
+    run.sample.cpuMs = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                       double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    run.peakMb = double(usage.ru_maxrss) / 1024.0;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// A program folder whose settings name `database`.
+QString folderFor(const QString& root, const QString& name, const QString& database) {
+    const QString folder = QDir(root).filePath(name);
+    QDir().mkpath(folder);
+    QFile settings(QDir(folder).filePath(QStringLiteral("VUDavarUdo.ini")));
+    if (settings.open(QIODevice::WriteOnly))
+        settings.write(database.toUtf8() + "\r\n");
+    return folder;
 }
 
 DatabaseLocation benchLocation(const QString& database) {

@@ -48,6 +48,7 @@ void benchRepair(BenchContext& ctx);
 void benchJournal(BenchContext& ctx);
 void benchTransfer(BenchContext& ctx);
 void benchImport(BenchContext& ctx);
+void benchCopy(BenchContext& ctx);
 
 namespace {
 
@@ -141,6 +142,7 @@ int main(int argc, char** argv) {
         {"journal", &benchJournal, "about the database file"},
         {"transfer", &benchTransfer, "not measured on a server yet"},
         {"import", &benchImport, "compared with the sqlite3 shell's import into a file"},
+        {"copy", &benchCopy},
     };
     const QStringList chosen = parser.values(area);
     for (const auto& [name, run, onFileOnly] : areas) {

@@ -42,6 +42,8 @@ public:
     // its Lock is empty, which it leaves as it is: false when a workstation holds the record (or it
     // is gone), and nothing was written.
     bool update(qint64 recordNo, const BulkValue* values);
+    // Writes the records still gathered, so that reads in the transaction find them.
+    void flush();
     // Writes the records still gathered and, with kept numbers, moves the numbering on. Call it
     // before the transaction ends.
     void finish();
@@ -51,7 +53,6 @@ public:
 
 private:
     void bind(Engine::Statement& statement, int first, const BulkValue* values) const;
-    void flush();
     std::unique_ptr<Engine::Statement> insertStatement(int rows);
 
     Database& db_;

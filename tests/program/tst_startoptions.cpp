@@ -89,6 +89,8 @@ private slots:
         QTest::newRow("--help before a missing folder")
             << args({"--folder", "nowhere", "--help"}) << Action::PrintHelp << none << "--folder <DIR>"
             << false;
+        QTest::newRow("--help lists --copy-database")
+            << args({"--help"}) << Action::PrintHelp << none << "--copy-database <TARGET>" << false;
         QTest::newRow("--version") << args({"--version"}) << Action::PrintVersion << none
                                    << "inventory-control 1.2.3\n"
                                    << false;
