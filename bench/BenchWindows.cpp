@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <stdexcept>
+#include <utility>
 
 #include "shell/RecordWindow.h"
 #include "shell/TextFile.h"
@@ -31,8 +33,12 @@ bool openedWell(RecordWindow* window, const WindowUnderTest& test) {
 BenchStation::BenchStation(const QString& folder, const QString& database, const QString& lockCharacters) {
     QDir().mkpath(folder);
     ws = std::make_unique<Workstation>(folder, prompter);
-    TextFile::writeLine(ws->filePath(QStringLiteral("RURadi.ini")), lockCharacters);
-    TextFile::writeLine(ws->filePath(QStringLiteral("VUDavarUdo.ini")), database);
+    for (const auto& [name, line] : {std::pair(QStringLiteral("RURadi.ini"), lockCharacters),
+                                     std::pair(QStringLiteral("VUDavarUdo.ini"), database)}) {
+        const FileResult written = TextFile::writeLine(ws->filePath(name), line);
+        if (!written.ok())
+            throw std::runtime_error(written.message().toStdString());
+    }
 }
 
 std::unique_ptr<RecordWindow> BenchStation::open(Opener opener, bool vendors) {

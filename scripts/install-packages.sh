@@ -4,7 +4,9 @@
 # CPack with dpkg-shlibdeps (dpkg-dev) and file; its desktop entry is checked with
 # desktop-file-validate (desktop-file-utils). The fuzz targets are built with clang and its
 # libFuzzer (libclang-rt-14-dev). The tests run a second time on a throwaway PostgreSQL cluster
-# (postgresql, with amcheck from postgresql-contrib).
+# (postgresql, with amcheck from postgresql-contrib). The window tests run with Noto Sans Mono as
+# the monospace font (fonts-noto-mono), a fixed font that does not call itself fixed: the ledger
+# must line up in it too.
 set -euo pipefail
 
 packages=(
@@ -12,7 +14,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libqt6sql6-sqlite libqt6sql6-psql
   libsqlite3-dev sqlite3
   libpq-dev postgresql postgresql-contrib
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-noto-mono
   dpkg-dev file desktop-file-utils
   clang libclang-rt-14-dev
 )

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "help/HelpEditorText.h"
+#include "shell/FixedFont.h"
 #include "shell/HelpTopic.h"
 #include "shell/Prompter.h"
 #include "shell/ShippedFiles.h"
@@ -19,14 +20,6 @@
 namespace {
 
 const QString captionBase = QStringLiteral("Help Edit");
-
-QFont editorFont() {
-    QFont font(QStringLiteral("Courier"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    font.setPointSizeF(9.75);
-    return font;
-}
 
 } // namespace
 
@@ -39,7 +32,7 @@ HelpEditorWindow::HelpEditorWindow(Workstation& ws, QWidget* parent)
     setWindowTitle(captionBase);
 
     text_->setObjectName(QStringLiteral("TextDisplay"));
-    text_->setFont(editorFont());
+    text_->setFont(FixedFont::pick(9.75));
     text_->setLineWrapMode(QPlainTextEdit::NoWrap);
     text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -110,9 +103,9 @@ void HelpEditorWindow::save() {
             Prompter::OkExclamation);
         return;
     }
-    const QString error = TextFile::writeWhole(path, HelpEditorText::toFileText(text));
-    if (!error.isEmpty()) {
-        ws_.prompter().message(QStringLiteral("The help text was not saved.\n%1").arg(error),
+    const FileResult written = TextFile::writeWhole(path, HelpEditorText::toFileText(text));
+    if (!written.ok()) {
+        ws_.prompter().message(QStringLiteral("The help text was not saved.\n%1").arg(written.message()),
                                Prompter::OkExclamation);
         return;
     }

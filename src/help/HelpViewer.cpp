@@ -1,11 +1,11 @@
 #include "help/HelpViewer.h"
 
-#include <QFontDatabase>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "help/TopicScan.h"
+#include "shell/FixedFont.h"
 #include "shell/HelpTopic.h"
 #include "shell/Prompter.h"
 #include "shell/ShippedFiles.h"
@@ -51,9 +51,7 @@ HelpViewer::HelpViewer(const QStringList& lines, const QString& marker)
     lstHelp_->setObjectName(QStringLiteral("lstHelp"));
     lstHelp_->setSortingEnabled(false);
     lstHelp_->setUniformItemSizes(true); // long help texts lay out at once
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fixed.setStyleHint(QFont::TypeWriter);
-    lstHelp_->setFont(fixed);
+    lstHelp_->setFont(FixedFont::pick());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -63,7 +61,7 @@ HelpViewer::HelpViewer(const QStringList& lines, const QString& marker)
     topLine_ = static_cast<int>(TopicScan::topLine(lines, marker));
 
     // About 80 columns and 30 lines of help.
-    const QFontMetrics metrics(fixed);
+    const QFontMetrics metrics(lstHelp_->font());
     resize(metrics.horizontalAdvance(QLatin1Char('M')) * 84 +
                lstHelp_->verticalScrollBar()->sizeHint().width(),
            metrics.lineSpacing() * 30);

@@ -16,11 +16,11 @@
 namespace HelpTopic {
 
 void show(Workstation& ws, const QString& marker) {
-    const QString error = TextFile::writeLine(ws.filePath(QString::fromLatin1(handOffFileName)), marker);
-    if (!error.isEmpty())
-        ws.prompter().message(
-            QStringLiteral("The help topic could not be handed to the help window.\n%1").arg(error),
-            Prompter::OkExclamation);
+    const FileResult written = TextFile::writeLine(ws.filePath(QString::fromLatin1(handOffFileName)), marker);
+    if (!written.ok())
+        ws.prompter().message(QStringLiteral("The help topic could not be handed to the help window.\n%1")
+                                  .arg(written.message()),
+                              Prompter::OkExclamation);
     // The help text is worth showing even when its topic could not be handed over.
     ws.windows().show(WindowNames::helpViewer);
 }

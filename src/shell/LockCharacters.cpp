@@ -42,11 +42,11 @@ std::optional<QString> obtain(Workstation& ws) {
         prompter.message(wrong, Prompter::OkCancel, QStringLiteral("Continue"));
     }
 
-    const QString error = Settings::writeLockCharacters(ws, typed);
-    if (!error.isEmpty())
-        prompter.message(
-            QStringLiteral("The lock characters could not be kept for the next time.\n%1").arg(error),
-            Prompter::OkExclamation);
+    const FileResult written = Settings::writeLockCharacters(ws, typed);
+    if (!written.ok())
+        prompter.message(QStringLiteral("The lock characters could not be kept for the next time.\n%1")
+                             .arg(written.message()),
+                         Prompter::OkExclamation);
     return typed;
 }
 

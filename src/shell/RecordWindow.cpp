@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QCloseEvent>
+#include <QKeyEvent>
 
 #include "shell/DatabaseOpener.h"
 #include "shell/LockCharacters.h"
@@ -58,6 +59,8 @@ bool RecordWindow::load() {
     }
     try {
         lookup_ = std::make_unique<RecordLookup>(db_, rules_.keyIndex, *lockCharacters, rules_.missing, this);
+        if (vendor_)
+            vendor_->open(db_);
         openCursors();
         fillLists();
         const RecordLookup::Scan scan = lookup_->openFirstFree();
@@ -148,24 +151,71 @@ void RecordWindow::showScan(RecordLookup::Scan scan) {
     }
 }
 
-void RecordWindow::deleteRecordOnView() {
-    if (hasRecordOnView()) {
-        const int answer =
-            ws_.prompter().message(deleteQuestion(), Prompter::OkCancel, QStringLiteral("Delete Record"));
-        if (answer == Prompter::OkPressed) {
-            lookup_->removeOnView();
-            nothingShown();
-        }
-        // Cancel: the record stays held until the scan moves on; the scan counts it as free,
-        // so it is released when another record is opened, and kept when it is the first.
-    }
-    showScan(lookup_->openFirstFree());
+void RecordWindow::refreshRecords() {
+    handle([this] {
+        const QString key = keyOnView();
+        writePending();
+        refillRecordList();
+        const RecordLookup::Result result = lookup_->reopen(key, rules_.deletedOnView);
+        if (!key.isEmpty())
+            showOutcome(key, result);
+        // Every record was deleted elsewhere meanwhile: the table is empty again.
+        if (!hasRecordOnView() && notice_ && !lookup_->locks().hasRecords())
+            showNoDataNotice(true);
+    });
 }
 
-void RecordWindow::reopenAfterRefresh(const QString& key) {
-    const RecordLookup::Result result = lookup_->reopen(key, rules_.deletedOnView);
-    if (!key.isEmpty())
-        showOutcome(key, result);
+void RecordWindow::deleteRecord() {
+    handle([this] {
+        if (hasRecordOnView()) {
+            const int answer =
+                ws_.prompter().message(deleteQuestion(), Prompter::OkCancel, QStringLiteral("Delete Record"));
+            if (answer == Prompter::OkPressed) {
+                // The line of the deleted record stays listed until the list is read again.
+                if (records_)
+                    records_->keep(keyOnView());
+                lookup_->removeOnView();
+                nothingShown();
+            }
+            // Cancel: the record stays held until the scan moves on; the scan counts it as free,
+            // so it is released when another record is opened, and kept when it is the first.
+        }
+        showScan(lookup_->openFirstFree());
+    });
+}
+
+void RecordWindow::transferData() {
+    handle([this] { rules_.transfer(ws_, *db_, [this] { writePending(); }); });
+}
+
+void RecordWindow::openListed(int row) {
+    if (!records_ || row < 0 || row >= records_->rowCount())
+        return;
+    const QString key = records_->key(row);
+    handle([this, key] { openRecord(key); });
+}
+
+void RecordWindow::chooseLinesOf(QAbstractItemView* list, std::function<void(const QModelIndex&)> choose) {
+    connect(list, &QAbstractItemView::clicked, this, choose);
+    choosers_.insert(list, std::move(choose));
+    list->installEventFilter(this);
+}
+
+bool RecordWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Enter on a line of a list opens it, as a click does.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const auto chooser = choosers_.constFind(watched);
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && chooser != choosers_.constEnd()) {
+            chooser.value()(static_cast<QAbstractItemView*>(watched)->currentIndex());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void RecordWindow::showVendorIn(const QList<QLabel*>& labels, VendorDetails::Id id) {
+    vendor_ = new VendorDetails(labels, id, this);
 }
 
 void RecordWindow::writePending() {

@@ -1,16 +1,21 @@
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
+#include "shell/VendorDetails.h"
 #include "store/RecordLookup.h"
 
 class Database;
 class NoDataNotice;
 class PagedListModel;
 class QAbstractItemView;
+class QLabel;
+class QModelIndex;
 class RecordCursor;
 class SaveRefused;
 class Workstation;
@@ -37,13 +42,13 @@ class Workstation;
 // a missing key is created already locked, or missingRecord() is called; the record reached
 // is shown through recordShown().
 //
-// Shared actions for the windows' buttons: deleteRecordOnView() (Delete), reopenAfterRefresh()
-// (Refresh), leaveRecordOnView(), and close() / a close by the desktop, which runs the Close
-// steps: pending edits written, the lock released, then the menu entries enabled and the window
-// closed. When the edits cannot be saved or the lock cannot be released, a message says so and
-// the window stays open, still holding its record, its edits and its menu entries, so Close
-// can be tried again; only when the user answers Yes to "Close it anyway?" (No is the default)
-// does it close, the record then staying locked. The window has no close box.
+// The handlers the record windows share: refreshRecords() (Refresh), deleteRecord() (Delete),
+// transferData() (Transfer Data), openListed() (a line of the window's record list chosen), and
+// close() / a close by the desktop, which runs the Close steps: pending edits written, the lock released,
+// then the menu entries enabled and the window closed. When the edits cannot be saved or the lock cannot be
+// released, a message says so and the window stays open, still holding its record, its edits and its menu
+// entries, so Close can be tried again; only when the user answers Yes to "Close it anyway?" (No is the
+// default) does it close, the record then staying locked. The window has no close box.
 //
 // Event handlers run their work through handle(): a StoreError shows one message box with the
 // engine's text, and the window is put back to a state the invariant allows. A save refused
@@ -66,6 +71,9 @@ public:
         RecordLookup::Deleted deletedOnView = RecordLookup::Deleted::Leave;
         MenuEntries entries = MenuEntries::Stock;
         bool hasNoDataNotice = true;
+        // "Transfer Data": writes the window's transfer file. `saveEdits` writes the pending edits
+        // of the record on view: called before the table is read when the file holds that table.
+        std::function<void(Workstation& ws, Database& db, const std::function<void()>& saveEdits)> transfer;
     };
 
     static QString allInUseMessage() {
@@ -103,6 +111,25 @@ public:
     // The key column of the record on view as stored; empty when nothing is on view.
     QString keyOnView() const;
 
+    // ---- The handlers the record windows share ----
+    // Refresh: the pending edits of the record on view are written, the record list is read
+    // afresh (refillRecordList()), and the record that was on view is looked up again and stays
+    // held. When another workstation deleted it meanwhile, Rules::deletedOnView decides: nothing
+    // is on view, or it is added again as the window showed it (then recordRestored()). A table
+    // emptied meanwhile shows the no-data notice.
+    void refreshRecords();
+    // Delete: asks deleteQuestion() (titled "Delete Record", OK and Cancel) when a record is on
+    // view; OK deletes it, its line staying listed until the list is read again. Either way the
+    // first free record scan follows (in key order once a lookup has run), or the notice when
+    // the table is empty, or the all-in-use close.
+    void deleteRecord();
+    // Transfer Data (Rules::transfer); the record on view, its lock and the window's cursors stay
+    // as they are.
+    void transferData();
+    // The line `row` of the record list was chosen: its record is looked up by the line's own key
+    // (its text cannot tell where a key holding " | " ends). Nothing for a row not listed.
+    void openListed(int row);
+
 protected:
     RecordWindow(Workstation& ws, Rules rules, QWidget* parent = nullptr);
 
@@ -112,6 +139,18 @@ protected:
     // Valid from load() on: the main cursor over the locked table, whose current record is the
     // record on view (bind the window's fields to it in openCursors()).
     RecordCursor& mainCursor() const { return lookup_->cursor(); }
+
+    // ---- Set up by the window's constructor ----
+    // The list of the window's records (the stock list, the vendor combo): openListed() opens its
+    // lines, and a deleted record's line stays in it until it is read again.
+    void setRecordList(PagedListModel* model) { records_ = model; }
+    // Clicking a line of `list`, or Enter on its current line, calls `choose` with its index.
+    void chooseLinesOf(QAbstractItemView* list, std::function<void(const QModelIndex&)> choose);
+    // The window shows the vendor of its record in `labels`: in this order, the vendor's ID when
+    // `id` is Shown, its five address lines, its telephone and fax. They read the vendors of the
+    // window's database from load() on, through vendorDetails().
+    void showVendorIn(const QList<QLabel*>& labels, VendorDetails::Id id);
+    VendorDetails* vendorDetails() const { return vendor_; }
     // The no-data notice; nullptr for a window without one.
     NoDataNotice* noDataNotice() const { return notice_; }
     void showNoDataNotice(bool shown);
@@ -121,6 +160,8 @@ protected:
     virtual void openCursors() {}
     // Fill the window's selection lists (at load).
     virtual void fillLists() {}
+    // Read the record list afresh (Refresh).
+    virtual void refillRecordList() {}
     // The main cursor has just moved onto the record of the lookup, which is held. `created`:
     // the record was added by this lookup.
     virtual void recordShown(bool created) { Q_UNUSED(created) }
@@ -143,15 +184,6 @@ protected:
     // Runs an event handler's work: a StoreError is shown (one message box, the engine's text)
     // and the window is made consistent again; then showStateOnView().
     void handle(const std::function<void()>& work);
-    // Delete: asks deleteQuestion() (titled "Delete Record", OK and Cancel) when a record is
-    // on view; OK deletes it. Either way the first free record scan follows (in key order once a
-    // lookup has run), or the notice when the table is empty, or the all-in-use close.
-    void deleteRecordOnView();
-    // After the window rebuilt its lists: the record that was on view (`key`) is looked up
-    // again and stays held. When another workstation deleted it meanwhile, Rules::deletedOnView
-    // decides: nothing is on view, or it is added again as the window showed it (then
-    // recordRestored()). Writes pending edits first. With an empty `key` nothing comes on view.
-    void reopenAfterRefresh(const QString& key);
     // Marks the line of the record on view in `list`, which shows `model`: its current and
     // selected line; none when nothing is on view or the list has no line of it. Throws
     // StoreError.
@@ -164,6 +196,7 @@ protected:
     void leaveRecordOnView();
 
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showOutcome(const QString& key, const RecordLookup::Result& result);
@@ -180,5 +213,9 @@ private:
     std::shared_ptr<Database> db_;
     std::unique_ptr<RecordLookup> lookup_;
     NoDataNotice* notice_ = nullptr;
+    PagedListModel* records_ = nullptr;
+    VendorDetails* vendor_ = nullptr;
+    // The lists whose lines Enter chooses, with what choosing a line does.
+    QHash<QObject*, std::function<void(const QModelIndex&)>> choosers_;
     bool closed_ = false; // the Close steps have run
 };

@@ -34,11 +34,11 @@ std::optional<DatabaseLocation> databaseLocation(const Workstation& ws) {
     return DatabaseLocation::resolve(ws.programFolder(), stored.text);
 }
 
-QString writeLockCharacters(const Workstation& ws, const QString& characters) {
+FileResult writeLockCharacters(const Workstation& ws, const QString& characters) {
     return TextFile::writeLine(ws.filePath(QString::fromLatin1(lockFileName)), characters);
 }
 
-QString writeDatabaseText(const Workstation& ws, const QString& text) {
+FileResult writeDatabaseText(const Workstation& ws, const QString& text) {
     return TextFile::writeLine(ws.filePath(QString::fromLatin1(databaseFileName)), text);
 }
 

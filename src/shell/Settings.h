@@ -3,6 +3,7 @@
 #include <QString>
 #include <optional>
 
+#include "shell/FileResult.h"
 #include "store/DatabaseLocation.h"
 
 class Workstation;
@@ -30,8 +31,8 @@ DatabaseText databaseText(const Workstation& ws);
 // nullopt when VUDavarUdo.ini cannot be read, after one message that names the file.
 std::optional<DatabaseLocation> databaseLocation(const Workstation& ws);
 
-// Both write one line and CR LF whole; they return "" or a message naming the file.
-QString writeLockCharacters(const Workstation& ws, const QString& characters);
-QString writeDatabaseText(const Workstation& ws, const QString& text);
+// Both write one line and CR LF whole.
+FileResult writeLockCharacters(const Workstation& ws, const QString& characters);
+FileResult writeDatabaseText(const Workstation& ws, const QString& text);
 
 } // namespace Settings

@@ -132,14 +132,6 @@ QString openRegularFile(const QString& path, QFile& file, bool& exists) {
     return {};
 }
 
-void readRegular(const QString& path, qint64 limit, Head& head) {
-    QFile file;
-    head.error = openRegularFile(path, file, head.exists);
-    if (!head.exists || !head.error.isEmpty())
-        return;
-    head.size = file.size();
-    readFrom(file, limit, head);
-}
 #else
 QString openRegularFile(const QString& path, QFile& file, bool& exists) {
     const QFileInfo info(path);
@@ -154,6 +146,7 @@ QString openRegularFile(const QString& path, QFile& file, bool& exists) {
         return couldNotRead(path, file.errorString());
     return {};
 }
+#endif
 
 void readRegular(const QString& path, qint64 limit, Head& head) {
     QFile file;
@@ -163,7 +156,6 @@ void readRegular(const QString& path, qint64 limit, Head& head) {
     head.size = file.size();
     readFrom(file, limit, head);
 }
-#endif
 
 Head readHead(const QString& path, qint64 limit) {
     Head head;
@@ -189,12 +181,12 @@ Head readHead(const QString& path, qint64 limit) {
 
 namespace TextFile {
 
-QString openRegular(const QString& path, QFile& file) {
+FileResult openRegular(const QString& path, QFile& file) {
     bool exists = false;
-    QString error = openRegularFile(path, file, exists);
+    const QString error = openRegularFile(path, file, exists);
     if (!exists)
-        return couldNotRead(path, QStringLiteral("there is no such file"));
-    return error;
+        return FileResult::failed(couldNotRead(path, QStringLiteral("there is no such file")));
+    return error.isEmpty() ? FileResult::done() : FileResult::failed(error);
 }
 
 QString decode(QByteArrayView bytes) {
@@ -262,24 +254,27 @@ LineResult readFirstLine(const QString& path) {
     return result;
 }
 
-QString writeWhole(const QString& path, const QString& text) {
+FileResult writeWhole(const QString& path, const QString& text) {
+    const auto failed = [&path](const QString& why) {
+        return FileResult::failed(QStringLiteral("%1 could not be written: %2").arg(path, why));
+    };
     if (QFileInfo(path).isDir())
-        return QStringLiteral("%1 could not be written: it is a folder.").arg(path);
+        return failed(QStringLiteral("it is a folder."));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("%1 could not be written: %2").arg(path, file.errorString());
+        return failed(file.errorString());
     const QByteArray bytes = text.toUtf8();
     if (file.write(bytes) != bytes.size()) {
         const QString error = file.errorString();
         file.cancelWriting();
-        return QStringLiteral("%1 could not be written: %2").arg(path, error);
+        return failed(error);
     }
     if (!file.commit())
-        return QStringLiteral("%1 could not be written: %2").arg(path, file.errorString());
-    return {};
+        return failed(file.errorString());
+    return FileResult::done();
 }
 
-QString writeLine(const QString& path, const QString& line) {
+FileResult writeLine(const QString& path, const QString& line) {
     return writeWhole(path, line + QStringLiteral("\r\n"));
 }
 

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "shell/FileResult.h"
+
 class QFile;
 
 // Plain text files of the program folder (settings, help, hand-off files).
@@ -37,8 +39,8 @@ struct LineResult {
 // `bytes` read as Windows-1252, one character per byte.
 QString decodeWindows1252(QByteArrayView bytes);
 // Opens `path` for reading as the reads here do: only a regular file, never waiting on a named
-// pipe or a device. Returns "" when `file` is open, else why not, naming the file.
-QString openRegular(const QString& path, QFile& file);
+// pipe or a device. Done when `file` is open; else why not, naming the file.
+FileResult openRegular(const QString& path, QFile& file);
 // The text of `bytes` in one encoding: UTF-8 when they are valid UTF-8, else Windows-1252.
 QString decode(QByteArrayView bytes);
 // The lines of `bytes`, decoded as decode() does.
@@ -52,10 +54,10 @@ ReadResult read(const QString& path, qint64 maxBytes);
 // Reads only as much of the file as its first line needs (at most firstLineLimit bytes).
 LineResult readFirstLine(const QString& path);
 
-// Writes `text` as it stands (callers put the CR LF pairs in). Returns an empty string on
-// success, else a message naming the file and what went wrong.
-QString writeWhole(const QString& path, const QString& text);
+// Writes `text` as it stands (callers put the CR LF pairs in). Not done: a message naming the
+// file and what went wrong.
+FileResult writeWhole(const QString& path, const QString& text);
 // Writes one line followed by CR LF.
-QString writeLine(const QString& path, const QString& line);
+FileResult writeLine(const QString& path, const QString& line);
 
 } // namespace TextFile

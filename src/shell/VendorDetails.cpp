@@ -6,8 +6,17 @@
 #include "store/RecordCursor.h"
 #include "store/Schema.h"
 
-VendorDetails::VendorDetails(QList<std::pair<QLabel*, QString>> labels, QObject* parent)
-    : QObject(parent), labels_(std::move(labels)) {}
+VendorDetails::VendorDetails(const QList<QLabel*>& labels, Id id, QObject* parent) : QObject(parent) {
+    QStringList columns{QStringLiteral("AddressLine1"), QStringLiteral("AddressLine2"),
+                        QStringLiteral("AddressLine3"), QStringLiteral("AddressLine4"),
+                        QStringLiteral("AddressLine5"), QStringLiteral("Telephone"),
+                        QStringLiteral("Fax")};
+    if (id == Id::Shown)
+        columns.prepend(QStringLiteral("SupplierID"));
+    Q_ASSERT(labels.size() == columns.size());
+    for (qsizetype i = 0; i < labels.size() && i < columns.size(); ++i)
+        labels_.append({labels.at(i), columns.at(i)});
+}
 
 VendorDetails::~VendorDetails() = default;
 

@@ -15,8 +15,11 @@ class RecordCursor;
 // read by vendor ID through a cursor of their own.
 class VendorDetails : public QObject {
 public:
-    // Each label shows the Supplier column named beside it.
-    VendorDetails(QList<std::pair<QLabel*, QString>> labels, QObject* parent);
+    enum class Id { Shown, NotShown };
+
+    // The labels show, in this order: the vendor's ID when `id` is Shown, its five address
+    // lines, its telephone and its fax.
+    VendorDetails(const QList<QLabel*>& labels, Id id, QObject* parent);
     ~VendorDetails() override;
 
     // Reads the vendors of `db` from now on: the window's database, once it is open.

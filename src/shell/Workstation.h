@@ -4,13 +4,14 @@
 #include <memory>
 
 #include "shell/MenuState.h"
+#include "store/Clock.h"
 
 class Prompter;
 class WindowRegistry;
 
 // Everything a window needs to know about the workstation it runs on, handed to every window:
 // the program folder (taken once at start, never changed afterwards), the prompter, the
-// coordinated menu entries and the open windows. No globals: two workstations can live in one
+// coordinated menu entries, the open windows and the clock. No globals: two workstations can live in one
 // process, each with its own program folder.
 class Workstation {
 public:
@@ -26,10 +27,13 @@ public:
     Prompter& prompter() const { return prompter_; }
     MenuState& menu() { return menu_; }
     WindowRegistry& windows() { return *windows_; }
+    const Clock& clock() const { return clock_; }
+    void setClock(Clock clock) { clock_ = std::move(clock); }
 
 private:
     QString programFolder_;
     Prompter& prompter_;
     MenuState menu_;
     std::unique_ptr<WindowRegistry> windows_;
+    Clock clock_;
 };

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "shell/ElidedLabel.h"
+#include "shell/FixedFont.h"
 #include "shell/FormControls.h"
 #include "shell/HelpTopic.h"
 #include "shell/NoDataNotice.h"
@@ -78,8 +78,7 @@ void StockRecordWindow::buildControls() {
     lstStock_->setMinimumWidth(fontMetrics().averageCharWidth() * 34);
 
     txtSearchID_ = field(this, "txtSearchID", 30, "Stock ID", 14);
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fixed.setPointSizeF(9.75);
+    const QFont fixed = FixedFont::pick(9.75);
     txtSearchID_->setFont(fixed);
     txtSearchID_->setMinimumWidth(QFontMetrics(fixed).averageCharWidth() * 14);
 
@@ -172,10 +171,9 @@ void StockRecordWindow::buildControls() {
 
     connect(cmdAddFind, &QPushButton::clicked, this, &StockRecordWindow::addFind);
     connect(txtSearchID_, &QLineEdit::returnPressed, this, &StockRecordWindow::addFind);
-    connect(cmdDelete, &QPushButton::clicked, this, &StockRecordWindow::deleteItem);
+    connect(cmdDelete, &QPushButton::clicked, this, &RecordWindow::deleteRecord);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
-    connect(cmdRefreshList, &QPushButton::clicked, this, &StockRecordWindow::refreshList);
-    connect(cmdOutputToFile, &QPushButton::clicked, this, &StockRecordWindow::transferData);
-    connect(lstStock_, &QAbstractItemView::clicked, this, &StockRecordWindow::chooseStockLine);
+    connect(cmdRefreshList, &QPushButton::clicked, this, &RecordWindow::refreshRecords);
+    connect(cmdOutputToFile, &QPushButton::clicked, this, &RecordWindow::transferData);
     connect(lstVendors_, &QComboBox::activated, this, &StockRecordWindow::chooseVendor);
 }

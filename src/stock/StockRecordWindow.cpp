@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -29,6 +28,10 @@ RecordWindow::Rules stockRules() {
     // Deleted elsewhere while on view here, Refresh brings the record back as the window shows it.
     rules.deletedOnView = RecordLookup::Deleted::Restore;
     rules.entries = RecordWindow::MenuEntries::Stock;
+    // Every stock item, the item on view with its edits saved first.
+    rules.transfer = [](Workstation& ws, Database& db, const std::function<void()>& saveEdits) {
+        Transfer::run(ws, db, TransferMembers::stock(), saveEdits);
+    };
     return rules;
 }
 
@@ -40,13 +43,9 @@ StockRecordWindow::StockRecordWindow(Workstation& ws, QWidget* parent)
     fieldCheck_ = new FieldCheck(ws.prompter(), this);
     for (QLineEdit* number : {txtQuantity_, txtRetailUnitValue_, txtCostUnitValue_})
         fieldCheck_->watch(number, NumericCheck::rule());
-    lstStock_->installEventFilter(this);
-    const char* columns[] = {"AddressLine1", "AddressLine2", "AddressLine3", "AddressLine4",
-                             "AddressLine5", "Telephone",    "Fax"};
-    QList<std::pair<QLabel*, QString>> vendorLabels;
-    for (int i = 0; i < vendorLabels_.size(); ++i)
-        vendorLabels.append({vendorLabels_.at(i), QLatin1String(columns[i])});
-    vendor_ = new VendorDetails(vendorLabels, this);
+    setRecordList(stockModel_);
+    chooseLinesOf(lstStock_, [this](const QModelIndex& index) { openListed(index.row()); });
+    showVendorIn(vendorLabels_, VendorDetails::Id::NotShown);
     setRecordFieldsEnabled(false); // until an item is on view
 }
 
@@ -61,26 +60,25 @@ void StockRecordWindow::openCursors() {
     stockFields_->bind(txtRetailUnitValue_, QStringLiteral("RetailValueEach"));
     stockFields_->bind(txtCostUnitValue_, QStringLiteral("CostValueEach"));
     stockFields_->bind(txtSupplierID_, QStringLiteral("Supplier"));
-    vendor_->open(databaseHandle());
 }
 
 void StockRecordWindow::fillLists() {
-    fillStockList();
+    refillRecordList();
     vendorModel_->show(ListPages::vendors(databaseHandle()));
     lstVendors_->setCurrentIndex(-1);
 }
 
-void StockRecordWindow::fillStockList() {
+void StockRecordWindow::refillRecordList() {
     stockModel_->show(ListPages::stock(databaseHandle(), true));
 }
 
 void StockRecordWindow::recordShown(bool created) {
     setRecordFieldsEnabled(true);
     if (!created) {
-        vendor_->show(txtSupplierID_->text());
+        vendorDetails()->show(txtSupplierID_->text());
         return;
     }
-    vendor_->setVisible(false);
+    vendorDetails()->setVisible(false);
     // A template exists only after an Add Find: before that a new item gets its StockRef alone.
     if (chkSubMaster_->isChecked() && subMaster_) {
         txtCostUnitValue_->setText(SubMasterTemplate::numberOrZero(subMaster_->cost));
@@ -105,7 +103,7 @@ void StockRecordWindow::listItemOnView() {
 }
 
 void StockRecordWindow::nothingShown() {
-    vendor_->setVisible(false);
+    vendorDetails()->setVisible(false);
     setRecordFieldsEnabled(false);
 }
 
@@ -136,61 +134,16 @@ void StockRecordWindow::addFind() {
     });
 }
 
-void StockRecordWindow::chooseStockLine(const QModelIndex& index) {
-    if (!index.isValid())
-        return;
-    // The line's own key: the text of a line cannot tell where an ID holding " | " ends.
-    const QString key = stockModel_->key(index.row());
-    handle([this, key] { openRecord(key); });
-}
-
 void StockRecordWindow::chooseVendor(int row) {
     if (row < 0 || row >= vendorModel_->rowCount())
         return;
     const QString id = vendorModel_->key(row);
     lstVendors_->setCurrentIndex(-1); // the combo shows only its button
     handle([this, id] {
-        vendor_->setVisible(true);
+        vendorDetails()->setVisible(true);
         // The pending Supplier of the item on view, saved when the item is left or the window closes.
         txtSupplierID_->setText(id);
         if (!id.isEmpty())
-            vendor_->show(id);
+            vendorDetails()->show(id);
     });
-}
-
-void StockRecordWindow::refreshList() {
-    handle([this] {
-        const QString key = keyOnView();
-        writePending();
-        fillStockList();
-        reopenAfterRefresh(key);
-    });
-}
-
-// Every stock item, the item on view with its edits saved first; the item stays on view and
-// held throughout.
-void StockRecordWindow::transferData() {
-    handle([this] {
-        Transfer::run(workstation(), database(), TransferMembers::stock(), [this] { writePending(); });
-    });
-}
-
-void StockRecordWindow::deleteItem() {
-    handle([this] {
-        // The entry of a deleted item stays listed until Refresh List.
-        stockModel_->keep(keyOnView());
-        deleteRecordOnView();
-    });
-}
-
-bool StockRecordWindow::eventFilter(QObject* watched, QEvent* event) {
-    // Enter on a line of the stock list opens it, as a click does.
-    if (watched == lstStock_ && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            chooseStockLine(lstStock_->currentIndex());
-            return true;
-        }
-    }
-    return RecordWindow::eventFilter(watched, event);
 }

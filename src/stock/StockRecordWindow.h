@@ -6,7 +6,6 @@
 #include "stock/SubMasterTemplate.h"
 
 class FieldBinder;
-class VendorDetails;
 class HelpLabel;
 class FieldCheck;
 class QCheckBox;
@@ -29,28 +28,24 @@ public:
     explicit StockRecordWindow(Workstation& ws, QWidget* parent = nullptr);
     ~StockRecordWindow() override;
 
-    // The button and list handlers, as the user's clicks run them.
+    // The button and list handlers of this window, as the user's clicks run them (the others are
+    // RecordWindow's).
     void addFind();
-    void refreshList();
-    void deleteItem();
-    void chooseStockLine(const QModelIndex& index);
     void chooseVendor(int row);
-    void transferData();
 
 protected:
     void openCursors() override;
     void fillLists() override;
+    void refillRecordList() override;
     void recordShown(bool created) override;
     void recordRestored() override;
     void nothingShown() override;
     // The stock list's current entry is the item on view, or none.
     void showStateOnView() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
     void setRecordFieldsEnabled(bool enabled);
-    void fillStockList();
     void listItemOnView();
     SubMasterTemplate templateFromFields() const;
 
@@ -62,7 +57,7 @@ private:
     QLineEdit* txtLocation_ = nullptr;
     QLineEdit* txtRetailUnitValue_ = nullptr;
     QLineEdit* txtCostUnitValue_ = nullptr;
-    // Vendor labels, shown through vendor_.
+    // Vendor labels, shown through vendorDetails().
     QList<QLabel*> vendorLabels_;
     QCheckBox* chkSubMaster_ = nullptr;
     QLineEdit* txtSearchID_ = nullptr;
@@ -73,7 +68,6 @@ private:
     HelpLabel* help_ = nullptr;
 
     FieldBinder* stockFields_ = nullptr;
-    VendorDetails* vendor_ = nullptr; // the vendor labels
     FieldCheck* fieldCheck_ = nullptr;
     // Filled by every Add Find; empty until the first one.
     std::optional<SubMasterTemplate> subMaster_;

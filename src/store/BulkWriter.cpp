@@ -28,9 +28,10 @@ std::unique_ptr<Engine::Statement> BulkWriter::insertStatement(int rows) {
     QStringList rowList;
     for (int i = 0; i < rows; ++i)
         rowList.append(row);
-    return db_.statement(QLatin1String("INSERT INTO ") + SqlText::quoted(table_.name) + QLatin1String(" (") +
-                         SqlText::quotedList(names) + QLatin1String(") VALUES ") +
-                         rowList.join(QLatin1String(", ")));
+    return db_.statement(SqlText::statement("INSERT INTO {table} ({columns}) VALUES {rows}",
+                                            {{"table", SqlText::quoted(table_.name)},
+                                             {"columns", SqlText::quotedList(names)},
+                                             {"rows", rowList.join(QLatin1String(", "))}}));
 }
 
 void BulkWriter::bind(Engine::Statement& statement, int first, const BulkValue* values) const {
@@ -99,16 +100,11 @@ void BulkWriter::flush() {
 
 bool BulkWriter::update(qint64 recordNo, const BulkValue* values) {
     if (!update_) {
-        QStringList sets;
-        for (const QString& name : std::as_const(columns_))
-            sets.append(SqlText::quoted(name) + QLatin1String(" = ?"));
-        QString sql = QLatin1String("UPDATE ") + SqlText::quoted(table_.name) + QLatin1String(" SET ") +
-                      sets.join(QLatin1String(", ")) + QLatin1String(" WHERE ") +
-                      SqlText::quoted(QLatin1String(Schema::recordNoColumn)) + QLatin1String(" = ?");
-        if (Schema::hasLock(table_))
-            sql += QLatin1String(" AND ") + SqlText::quoted(QLatin1String(Schema::lockColumn)) +
-                   QLatin1String(" = ''");
-        update_ = db_.statement(sql);
+        // A record held by a workstation is never written over.
+        update_ = db_.statement(SqlText::statement(
+            Schema::hasLock(table_) ? "UPDATE {table} SET {sets} WHERE {RecordNo} = ? AND {Lock} = ''"
+                                    : "UPDATE {table} SET {sets} WHERE {RecordNo} = ?",
+            {{"table", SqlText::quoted(table_.name)}, {"sets", SqlText::boundEquals(columns_, ", ")}}));
     }
     bind(*update_, 0, values);
     update_->bindInteger(int(columns_.size()), recordNo);

@@ -95,11 +95,7 @@ std::shared_ptr<Database> Database::build(std::shared_ptr<const Engine> engine,
     db->transaction([&db, &fill] {
         for (const QString& statement : db->engine_->schemaStatements())
             db->exec(statement);
-        db->exec(QLatin1String("INSERT INTO ") + SqlText::quoted(QLatin1String(Schema::metaTable)) +
-                     QLatin1String(" (") +
-                     SqlText::quotedList(
-                         {QLatin1String(Schema::metaNameColumn), QLatin1String(Schema::metaValueColumn)}) +
-                     QLatin1String(") VALUES (?, ?)"),
+        db->exec(SqlText::statement("INSERT INTO {Meta} ({Name}, {Value}) VALUES (?, ?)"),
                  {QString::fromLatin1(Schema::versionSetting), QString::number(Schema::version)});
         if (fill)
             fill(*db);
@@ -181,12 +177,8 @@ int Database::checkTables() {
 }
 
 QString Database::storedVersion() {
-    QSqlQuery query =
-        exec(QLatin1String("SELECT ") + SqlText::quoted(QLatin1String(Schema::metaValueColumn)) +
-                 QLatin1String(" FROM ") + SqlText::quoted(QLatin1String(Schema::metaTable)) +
-                 QLatin1String(" WHERE ") + SqlText::quoted(QLatin1String(Schema::metaNameColumn)) +
-                 QLatin1String(" = ?"),
-             {QString::fromLatin1(Schema::versionSetting)});
+    QSqlQuery query = exec(SqlText::statement("SELECT {Value} FROM {Meta} WHERE {Name} = ?"),
+                           {QString::fromLatin1(Schema::versionSetting)});
     const QString text = query.next() ? query.value(0).toString() : QString();
     query.finish();
     return text;
@@ -202,10 +194,7 @@ void Database::upgradeFrom(int version) {
                 return;
             for (const QString& statement : engine_->upgradeStatements(from))
                 exec(statement);
-            exec(QLatin1String("UPDATE ") + SqlText::quoted(QLatin1String(Schema::metaTable)) +
-                     QLatin1String(" SET ") + SqlText::quoted(QLatin1String(Schema::metaValueColumn)) +
-                     QLatin1String(" = ? WHERE ") + SqlText::quoted(QLatin1String(Schema::metaNameColumn)) +
-                     QLatin1String(" = ?"),
+            exec(SqlText::statement("UPDATE {Meta} SET {Value} = ? WHERE {Name} = ?"),
                  {QString::number(from + 1), QString::fromLatin1(Schema::versionSetting)});
         });
     }

@@ -92,9 +92,10 @@ QString Engine::copyBeforeWriting(const DatabaseLocation& location, const QDateT
 }
 
 QString Engine::insertStatement(const TableInfo& table, const QStringList& columns) const {
-    return QLatin1String("INSERT INTO ") + SqlText::quoted(table.name) + QLatin1String(" (") +
-           SqlText::quotedList(columns) + QLatin1String(") VALUES (") +
-           SqlText::placeholders(columns.size()) + QLatin1Char(')');
+    return SqlText::statement("INSERT INTO {table} ({columns}) VALUES ({values})",
+                              {{"table", SqlText::quoted(table.name)},
+                               {"columns", SqlText::quotedList(columns)},
+                               {"values", SqlText::placeholders(columns.size())}});
 }
 
 qint64 Engine::insertedRecordNo(QSqlQuery& query) const {
@@ -114,7 +115,8 @@ void Engine::readRows(const QSqlDatabase& db, const QString& sql, const QVariant
     QueryRow row(query.record().count());
     while (query.next()) {
         row.load(query);
-        visit(row);
+        if (!visit(row))
+            return;
     }
     if (query.lastError().isValid())
         throw translate(query.lastError(), location);

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "store/DatabaseLocation.h"
+#include "store/ReadVisitor.h"
 #include "store/RepairResult.h"
 #include "store/StoreError.h"
 
@@ -103,10 +104,10 @@ public:
         virtual bool isNumber(int column) const = 0;
         virtual double number(int column) const = 0;
     };
-    using RowVisitor = std::function<void(const Row& row)>;
+    using RowVisitor = ReadVisitor<const Row&>;
     // Runs `sql` (a statement built from schema names, values bound in order) and hands each row
-    // to `visit`, without a QVariant per value: the path for long lists and whole tables.
-    // Throws StoreError.
+    // to `visit`, without a QVariant per value: the path for long lists and whole tables. A
+    // visitor that returns false ends the read there. Throws StoreError.
     virtual void readRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
                           const RowVisitor& visit, const DatabaseLocation& location) const;
 

@@ -15,9 +15,11 @@ KeyLookup::KeyLookup(Database& db, const TableInfo& table, const QString& keyCol
                                         name.toStdString() + "\"");
     }
     // The comparison takes the key column's collation, so the key index serves it.
-    sql_ = QLatin1String("SELECT ") + SqlText::quotedList(columns) + QLatin1String(" FROM ") +
-           SqlText::quoted(table.name) + QLatin1String(" WHERE ") + SqlText::quoted(keyColumn) +
-           QLatin1String(" IN (") + SqlText::placeholders(batchSize) + QLatin1Char(')');
+    sql_ = SqlText::statement("SELECT {columns} FROM {table} WHERE {key} IN ({keys})",
+                              {{"columns", SqlText::quotedList(columns)},
+                               {"table", SqlText::quoted(table.name)},
+                               {"key", SqlText::quoted(keyColumn)},
+                               {"keys", SqlText::placeholders(batchSize)}});
 }
 
 KeyLookup::~KeyLookup() = default;

@@ -14,14 +14,18 @@ namespace {
 // a window's first record shows at once.
 constexpr int pageRows = 256;
 
-QString recordNoName() {
-    return SqlText::quoted(QLatin1String(Schema::recordNoColumn));
-}
-
 } // namespace
 
 RecordCursor::RecordCursor(std::shared_ptr<Database> db, const TableInfo& table, QObject* parent)
-    : QObject(parent), db_(std::move(db)), table_(table), numbers_() {}
+    : QObject(parent), db_(std::move(db)), table_(table), numbers_() {
+    QStringList columns;
+    for (const ColumnInfo& column : table_.columns)
+        columns.append(column.name);
+    selectAll_ = SqlText::statement(
+        "SELECT {RecordNo}, {columns} FROM {table}",
+        {{"columns", SqlText::quotedList(columns)}, {"table", SqlText::quoted(table_.name)}});
+    chooseOrder(-1);
+}
 
 RecordCursor::~RecordCursor() = default;
 
@@ -60,19 +64,19 @@ std::optional<qint64> RecordCursor::recordNo() const {
 
 // ---- reading
 
-QString RecordCursor::selectList() const {
-    QStringList names{QLatin1String(Schema::recordNoColumn)};
-    for (const ColumnInfo& column : table_.columns)
-        names.append(column.name);
-    return QLatin1String("SELECT ") + SqlText::quotedList(names) + QLatin1String(" FROM ") +
-           SqlText::quoted(table_.name);
+// The rows of the table in the cursor's order: `pattern` with {select} (the RecordNo and every
+// column), {order} (the ORDER BY list) and {indexed} (the column of the index chosen).
+QString RecordCursor::rowsQuery(const char* pattern) const {
+    return SqlText::statement(pattern, {{"select", selectAll_}, {"order", order_}, {"indexed", indexed_}});
 }
 
-QString RecordCursor::orderBy() const {
-    if (indexColumn_ < 0)
-        return QLatin1String(" ORDER BY ") + recordNoName();
-    return QLatin1String(" ORDER BY ") + SqlText::quoted(table_.columns.at(indexColumn_).name) +
-           QLatin1String(", ") + recordNoName();
+// The order of an index over `indexColumn`, then the table's own order; -1: the table's own
+// order alone.
+void RecordCursor::chooseOrder(int indexColumn) {
+    indexColumn_ = indexColumn;
+    indexed_ = indexColumn < 0 ? QString() : SqlText::quoted(table_.columns.at(indexColumn).name);
+    order_ = indexColumn < 0 ? SqlText::statement("{RecordNo}")
+                             : SqlText::statement("{indexed}, {RecordNo}", {{"indexed", indexed_}});
 }
 
 QSqlQuery& RecordCursor::statement(const QString& sql) {
@@ -118,25 +122,19 @@ void RecordCursor::anchorOn(const Row& row) {
 }
 
 void RecordCursor::loadFirst() {
-    QList<Row> rows = readRows(selectList() + orderBy() + QLatin1String(" LIMIT ?"), {pageRows});
+    QList<Row> rows = readRows(rowsQuery("{select} ORDER BY {order} LIMIT ?"), {pageRows});
     const bool last = rows.size() < pageRows;
     isNew_ = false;
     showRows(std::move(rows), last);
 }
 
 void RecordCursor::fetchNextPage() {
-    QString where;
-    QVariantList bind;
-    if (indexColumn_ < 0) {
-        where = QLatin1String(" WHERE ") + recordNoName() + QLatin1String(" > ?");
-        bind = {anchor_.recordNo};
-    } else {
-        where = QLatin1String(" WHERE (") + SqlText::quoted(table_.columns.at(indexColumn_).name) +
-                QLatin1String(", ") + recordNoName() + QLatin1String(") > (?, ?)");
-        bind = {anchor_.values.at(indexColumn_), anchor_.recordNo};
-    }
-    bind.append(pageRows);
-    QList<Row> rows = readRows(selectList() + where + orderBy() + QLatin1String(" LIMIT ?"), bind);
+    QList<Row> rows =
+        indexColumn_ < 0
+            ? readRows(rowsQuery("{select} WHERE {RecordNo} > ? ORDER BY {order} LIMIT ?"),
+                       {anchor_.recordNo, pageRows})
+            : readRows(rowsQuery("{select} WHERE ({indexed}, {RecordNo}) > (?, ?) ORDER BY {order} LIMIT ?"),
+                       {anchor_.values.at(indexColumn_), anchor_.recordNo, pageRows});
     const bool last = rows.size() < pageRows;
     showRows(std::move(rows), last);
 }
@@ -147,7 +145,7 @@ void RecordCursor::refresh() {
     guarded([this] {
         flush();
         index_.clear();
-        indexColumn_ = -1;
+        chooseOrder(-1);
         noMatch_ = false;
         loadFirst();
     });
@@ -160,7 +158,7 @@ void RecordCursor::setIndex(const QString& indexName) {
         throw std::invalid_argument("RecordCursor::setIndex: table " + table_.name.toStdString() +
                                     " has no index \"" + indexName.toStdString() + "\"");
     index_ = info->name;
-    indexColumn_ = columnIndex(info->column);
+    chooseOrder(columnIndex(info->column));
     if (isNew_)
         return; // the new record is placed when it is saved
     if (position_ >= 0)
@@ -199,10 +197,7 @@ bool RecordCursor::seek(const QString& key) {
         throw std::logic_error("RecordCursor::seek: no index chosen on table " + table_.name.toStdString());
     guarded([this, &key] {
         flush();
-        QList<Row> rows = readRows(selectList() + QLatin1String(" WHERE ") +
-                                       SqlText::quoted(table_.columns.at(indexColumn_).name) +
-                                       QLatin1String(" = ?") + orderBy() + QLatin1String(" LIMIT 1"),
-                                   {key});
+        QList<Row> rows = readRows(rowsQuery("{select} WHERE {indexed} = ? ORDER BY {order} LIMIT 1"), {key});
         noMatch_ = rows.isEmpty();
         // The page ends with the found record: the next move reads on from it.
         showRows(std::move(rows), noMatch_);
@@ -278,8 +273,8 @@ void RecordCursor::setValue(const QString& column, const QString& text) {
 
 // ---- writing
 
-void RecordCursor::guardSaves(QString lockCharacters) {
-    saveLock_ = std::move(lockCharacters);
+void RecordCursor::writeChangesThrough(ChangeWriter writer) {
+    writer_ = std::move(writer);
 }
 
 void RecordCursor::addNew() {
@@ -349,106 +344,48 @@ void RecordCursor::updateCurrent() {
     Row& row = page_[position_];
     QList<int> columns = pending_.keys();
     std::sort(columns.begin(), columns.end());
-    QStringList assignments;
-    QVariantList values;
-    QList<int> changedColumns;
+    RecordChange change;
+    change.table = &table_;
+    change.recordNo = row.recordNo;
+    if (const int key = keyColumn(); key >= 0) {
+        change.keyColumn = table_.columns.at(key).name;
+        change.key = row.values.at(key);
+    }
     for (int column : std::as_const(columns)) {
         const QVariant stored = storedOf(column, pending_.value(column));
         // Only what was changed is written: a column another workstation saved meanwhile (the
         // Lock above all) keeps its value unless it was set here.
         if (stored == row.values.at(column) && stored.typeId() == row.values.at(column).typeId())
             continue;
-        assignments.append(SqlText::quoted(table_.columns.at(column).name) + QLatin1String(" = ?"));
-        values.append(stored);
-        changedColumns.append(column);
+        change.columns.append(table_.columns.at(column).name);
+        change.read.append(row.values.at(column));
+        change.written.append(stored);
     }
-    if (assignments.isEmpty())
+    if (change.columns.isEmpty())
         return;
-    if (!saveLock_.isEmpty() && !refusedEdits_.isEmpty() && pending_ == refusedEdits_) {
-        // Refused before, and the user was told: given up, not tried again.
-        refusedEdits_.clear();
-        return;
-    }
-    const qsizetype written = changedColumns.size();
-    const QString lockName = QLatin1String(Schema::lockColumn);
-    const int lockColumn = saveLock_.isEmpty() ? -1 : columnIndex(lockName);
-    if (lockColumn >= 0 && !changedColumns.contains(lockColumn)) {
-        // Saved, the record is held by this window again.
-        assignments.append(SqlText::quoted(lockName) + QLatin1String(" = ?"));
-        values.append(saveLock_);
-        changedColumns.append(lockColumn);
-    }
-    // The record as it was read: its number, and its unique key too, since a number freed by a
-    // record deleted elsewhere is given to the next record added there; edits of a deleted record
-    // must never land in another one.
-    QString where = recordNoName() + QLatin1String(" = ?");
-    values.append(row.recordNo);
-    const int key = keyColumn();
-    if (key >= 0) {
-        where +=
-            QLatin1String(" AND ") + SqlText::quoted(table_.columns.at(key).name) + QLatin1String(" = ?");
-        values.append(row.values.at(key));
-    }
-    if (lockColumn >= 0) {
-        // Free or held here, and what is about to be changed as it was read: after all locks
-        // were cleared, another workstation may have taken the record, or taken it, saved and
-        // let it go again.
-        where += QLatin1String(" AND (") + SqlText::quoted(lockName) + QLatin1String(" = ? OR ") +
-                 SqlText::quoted(lockName) + QLatin1String(" = ?)");
-        values << QStringLiteral("") << saveLock_;
-        for (qsizetype i = 0; i < written; ++i) {
-            const int column = changedColumns.at(i);
-            where += QLatin1String(" AND ") + SqlText::quoted(table_.columns.at(column).name) +
-                     QLatin1String(" = ?");
-            values.append(row.values.at(column));
-        }
-    }
-    Row updated = row;
-    for (qsizetype i = 0; i < changedColumns.size(); ++i)
-        updated.values[changedColumns.at(i)] = values.at(i);
-    int rowsWritten = 0;
     try {
-        // No row to update (another workstation deleted the record) is not an error.
-        rowsWritten =
-            db_->exec(QLatin1String("UPDATE ") + SqlText::quoted(table_.name) + QLatin1String(" SET ") +
-                          assignments.join(QLatin1String(", ")) + QLatin1String(" WHERE ") + where,
-                      values)
-                .numRowsAffected();
+        // No record to write to (another workstation deleted it) is not an error.
+        if (writer_) {
+            if (!writer_(change))
+                return; // given up: the record keeps what it holds
+        } else {
+            change.write(*db_);
+        }
     } catch (const StoreError& e) {
-        throw duplicateError(e, updated, QStringLiteral("was not saved"));
+        if (e.kind() != StoreError::Kind::Duplicate)
+            throw; // as it is: a refused save stays a SaveRefused
+        throw duplicateError(e, withChange(row, change), QStringLiteral("was not saved"));
     }
-    if (lockColumn >= 0 && rowsWritten == 0)
-        refuseSave(row); // returns when the record was deleted: nothing left to write to
-    refusedEdits_.clear();
-    row = updated;
-    if (indexColumn_ >= 0 && changedColumns.contains(indexColumn_))
+    row = withChange(row, change);
+    if (indexColumn_ >= 0 && change.columns.contains(table_.columns.at(indexColumn_).name))
         anchorOn(row); // the record moved in key order: the walk goes on from its new place
 }
 
-// A guarded save wrote nothing: the record was deleted (nothing left to write to), or another
-// workstation holds it or changed it.
-void RecordCursor::refuseSave(const Row& row) {
-    const int key = keyColumn();
-    QString select = QLatin1String("SELECT ") + SqlText::quoted(QLatin1String(Schema::lockColumn)) +
-                     QLatin1String(" FROM ") + SqlText::quoted(table_.name) + QLatin1String(" WHERE ") +
-                     recordNoName() + QLatin1String(" = ?");
-    QVariantList bind{row.recordNo};
-    if (key >= 0) {
-        select +=
-            QLatin1String(" AND ") + SqlText::quoted(table_.columns.at(key).name) + QLatin1String(" = ?");
-        bind.append(row.values.at(key));
-    }
-    QSqlQuery query = db_->exec(select, bind);
-    const bool exists = query.next();
-    QString holder = exists ? query.value(0).toString() : QString();
-    query.finish();
-    if (!exists)
-        return;
-    refusedEdits_ = pending_;
-    if (holder == saveLock_)
-        holder.clear(); // changed by a workstation given the same lock characters
-    throw SaveRefused(key >= 0 ? textOf(key, row.values.at(key)) : QString(), holder,
-                      db_->location().shown());
+RecordCursor::Row RecordCursor::withChange(const Row& row, const RecordChange& change) const {
+    Row changed = row;
+    for (qsizetype i = 0; i < change.columns.size(); ++i)
+        changed.values[columnIndex(change.columns.at(i))] = change.written.at(i);
+    return changed;
 }
 
 void RecordCursor::remove() {
@@ -463,8 +400,8 @@ void RecordCursor::remove() {
     if (position_ < 0)
         return;
     guarded([this] {
-        db_->exec(QLatin1String("DELETE FROM ") + SqlText::quoted(table_.name) + QLatin1String(" WHERE ") +
-                      recordNoName() + QLatin1String(" = ?"),
+        db_->exec(SqlText::statement("DELETE FROM {table} WHERE {RecordNo} = ?",
+                                     {{"table", SqlText::quoted(table_.name)}}),
                   {page_.at(position_).recordNo});
         pending_.clear();
         page_.removeAt(position_);
@@ -492,7 +429,6 @@ void RecordCursor::clearCurrent() {
     isNew_ = false;
     newRow_ = Row{};
     pending_.clear();
-    refusedEdits_.clear();
     // A statement that failed may be unusable: prepare afresh next time.
     statements_.clear();
     emit changed();

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "store/NumberText.h"
+#include "store/RecordChange.h"
 #include "store/Schema.h"
 #include "store/StoreError.h"
 
@@ -88,16 +89,15 @@ public:
     // connection is not an error: there is nothing left to write to.
     void flush();
 
-    // The cursor of a record window, whose record on view is held with `lockCharacters`: a save
-    // of changes to an existing record then writes only while the record's Lock is empty or
-    // holds `lockCharacters`, and only while the columns it changes still hold what was read
-    // here, and it holds the record with `lockCharacters` again, all in one statement.
-    // Otherwise (all locks were cleared while the record was on view, and another workstation
-    // took it or changed it) nothing is written and SaveRefused is thrown; the edits stay
-    // pending, so they are still shown. The next save of those same edits, unchanged, gives them
-    // up without writing (the user was told the first time), so the window can move on; edits
-    // changed since are tried again.
-    void guardSaves(QString lockCharacters);
+    // Writes the changes of an existing record back, and may add columns of its own to them
+    // (written with them); false when it gave the changes up without writing. It throws
+    // StoreError when they cannot be written, and the cursor then stays on the record with its
+    // pending values.
+    using ChangeWriter = std::function<bool(RecordChange& change)>;
+    // From now on changes of existing records are written by `writer` (a record window's cursor
+    // writes through its locks: RecordLocks::saveChange). Without one they are written as they
+    // are, into the record as it was read.
+    void writeChangesThrough(ChangeWriter writer);
 
     // The surrogate RecordNo of the current record; nullopt when none or not saved yet.
     std::optional<qint64> recordNo() const;
@@ -121,12 +121,12 @@ private:
     void fetchNextPage();
     void insertNew();
     void updateCurrent();
-    void refuseSave(const Row& row);
+    Row withChange(const Row& row, const RecordChange& change) const;
     void clearCurrent();
     StoreError duplicateError(const StoreError& error, const Row& row, const QString& action) const;
     QSqlQuery& statement(const QString& sql);
-    QString selectList() const;
-    QString orderBy() const;
+    QString rowsQuery(const char* pattern) const;
+    void chooseOrder(int indexColumn);
     int columnIndex(const QString& column) const;
     int keyColumn() const;
     QString textOf(int column, const QVariant& value) const;
@@ -137,6 +137,9 @@ private:
     NumberText::Format numbers_;
     QString index_;
     int indexColumn_ = -1;
+    QString selectAll_;       // SELECT of the RecordNo and every column
+    QString indexed_;         // the quoted column of the index chosen; empty when none
+    QString order_;           // the ORDER BY list of the current order
     QList<Row> page_;         // the rows read by the last page fetch, seek or write
     qsizetype position_ = -1; // into page_; -1 when no current record
     bool pageIsLast_ = true;  // no rows follow page_ in the current order
@@ -148,7 +151,6 @@ private:
     int guardDepth_ = 0;
     Row newRow_;
     QHash<int, QString> pending_;
-    QString saveLock_;                        // guardSaves(); empty: saves are not guarded
-    QHash<int, QString> refusedEdits_;        // the pending edits of the last refused save
+    ChangeWriter writer_;                     // writeChangesThrough(); none: written as they are
     std::map<QString, QSqlQuery> statements_; // prepared once per cursor, keyed by their text
 };

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "store/Database.h"
+#include "store/RecordChange.h"
 #include "store/SqlText.h"
 #include "store/StoreError.h"
 
@@ -42,23 +43,18 @@ RecordLocks::RecordLocks(std::shared_ptr<Database> db, const QString& keyIndex, 
     keyColumn_ = index->column;
 }
 
-// Fills the quoted names into a statement: {t} the table, {k} the key column, {l} the Lock
-// column, {n} the record number that gives the table's own order.
-QString RecordLocks::sql(const char* text) const {
-    QString statement = QString::fromLatin1(text);
-    statement.replace(QLatin1String("{t}"), SqlText::quoted(table_->name));
-    statement.replace(QLatin1String("{k}"), SqlText::quoted(keyColumn_));
-    statement.replace(QLatin1String("{l}"), SqlText::quoted(QLatin1String(Schema::lockColumn)));
-    statement.replace(QLatin1String("{n}"), SqlText::quoted(QLatin1String(Schema::recordNoColumn)));
-    return statement;
+// A statement over the locked table: {table} is the table, {key} its key column.
+QString RecordLocks::sql(const char* pattern) const {
+    return SqlText::statement(
+        pattern, {{"table", SqlText::quoted(table_->name)}, {"key", SqlText::quoted(keyColumn_)}});
 }
 
 RecordLocks::Result RecordLocks::take(const QString& key) {
     // Free, or the record this window holds already (asked for again: it stays held). A record
     // that merely carries our lock characters is not ours to take: it may be the leftover of a
     // window that never closed, or of a workstation given the same characters.
-    const QString update =
-        sql("UPDATE {t} SET {l} = ? WHERE {k} = ? AND ({l} = ? OR (? = 1 AND {l} = ? AND {k} = ?))");
+    const QString update = sql("UPDATE {table} SET {Lock} = ? WHERE {key} = ? AND ({Lock} = ? OR (? = 1 AND "
+                               "{Lock} = ? AND {key} = ?))");
 
     for (int attempt = 0; attempt < takeAttempts; ++attempt) {
         bool taken = false;
@@ -71,6 +67,7 @@ RecordLocks::Result RecordLocks::take(const QString& key) {
         if (taken) {
             held_ = key;
             holding_ = true;
+            refused_.reset();
             return {Outcome::Taken, {}};
         }
         const std::optional<QString> lock = lockOf(key);
@@ -95,9 +92,10 @@ RecordLocks::Result RecordLocks::create(const QString& key) {
         else
             values << Schema::defaultValue(column);
     }
-    const QString insert = sql("INSERT INTO {t} (") + SqlText::quotedList(columns) +
-                           QLatin1String(") VALUES (") + SqlText::placeholders(values.size()) +
-                           QLatin1Char(')');
+    const QString insert = SqlText::statement("INSERT INTO {table} ({columns}) VALUES ({values})",
+                                              {{"table", SqlText::quoted(table_->name)},
+                                               {"columns", SqlText::quotedList(columns)},
+                                               {"values", SqlText::placeholders(values.size())}});
 
     for (int attempt = 0; attempt < takeAttempts; ++attempt) {
         try {
@@ -107,6 +105,7 @@ RecordLocks::Result RecordLocks::create(const QString& key) {
             });
             held_ = key;
             holding_ = true;
+            refused_.reset();
             return {Outcome::Created, {}};
         } catch (const StoreError& e) {
             if (e.kind() != StoreError::Kind::Duplicate)
@@ -124,7 +123,7 @@ RecordLocks::Result RecordLocks::create(const QString& key) {
 void RecordLocks::release() {
     if (!holding_)
         return;
-    const QString update = sql("UPDATE {t} SET {l} = ? WHERE {k} = ? AND {l} = ?");
+    const QString update = sql("UPDATE {table} SET {Lock} = ? WHERE {key} = ? AND {Lock} = ?");
     for (int attempt = 1;; ++attempt) {
         try {
             db_->exec(update, {emptyText(), held_, mine_});
@@ -141,18 +140,62 @@ void RecordLocks::release() {
 void RecordLocks::forget() {
     held_.clear();
     holding_ = false;
+    refused_.reset();
+}
+
+bool RecordLocks::saveChange(RecordChange& change) {
+    if (refused_ && refused_->recordNo == change.recordNo && refused_->columns == change.columns &&
+        refused_->written == change.written) {
+        // Refused before, and the user was told: given up, not tried again.
+        refused_.reset();
+        return false;
+    }
+    Refused asked{change.recordNo, change.columns, change.written};
+    // Free or held here, and what is about to be changed as it was read: after all locks were
+    // cleared, another workstation may have taken the record, or taken it, saved and let it go
+    // again.
+    const QString condition = SqlText::statement("({Lock} = ? OR {Lock} = ?) AND {asRead}",
+                                                 {{"asRead", SqlText::boundEquals(change.columns, " AND ")}});
+    const QVariantList values = QVariantList{emptyText(), mine_} + change.read;
+    const QString lock = QLatin1String(Schema::lockColumn);
+    if (!change.columns.contains(lock)) {
+        // Saved, the record is held by this window again.
+        change.columns.append(lock);
+        change.read.append(QVariant());
+        change.written.append(mine_);
+    }
+    if (change.write(*db_, condition, values) == 0)
+        refuse(change, std::move(asked)); // returns when the record was deleted: nothing left to write to
+    refused_.reset();
+    return true;
+}
+
+// A guarded save wrote nothing: the record was deleted, or another workstation holds it or
+// changed it.
+void RecordLocks::refuse(const RecordChange& change, Refused refused) {
+    QSqlQuery query = db_->exec(sql("SELECT {Lock} FROM {table} WHERE {RecordNo} = ? AND {key} = ?"),
+                                {change.recordNo, change.key});
+    const bool exists = query.next();
+    QString holder = exists ? query.value(0).toString() : QString();
+    query.finish();
+    if (!exists)
+        return;
+    refused_ = std::move(refused);
+    if (holder == mine_)
+        holder.clear(); // changed by a workstation given the same lock characters
+    throw SaveRefused(change.key.toString(), holder, db_->location().shown());
 }
 
 // Frees the record held before a take of `keptKey`, unless it is that same record.
 void RecordLocks::releaseLeft(const QString& keptKey) {
     if (!holding_)
         return;
-    db_->exec(sql("UPDATE {t} SET {l} = ? WHERE {k} = ? AND {l} = ? AND NOT ({k} = ?)"),
+    db_->exec(sql("UPDATE {table} SET {Lock} = ? WHERE {key} = ? AND {Lock} = ? AND NOT ({key} = ?)"),
               {emptyText(), held_, mine_, keptKey});
 }
 
 std::optional<QString> RecordLocks::lockOf(const QString& key) const {
-    QSqlQuery query = db_->exec(sql("SELECT {l} FROM {t} WHERE {k} = ? LIMIT 1"), {key});
+    QSqlQuery query = db_->exec(sql("SELECT {Lock} FROM {table} WHERE {key} = ? LIMIT 1"), {key});
     if (!query.next())
         return std::nullopt;
     return query.value(0).toString();
@@ -162,10 +205,13 @@ std::optional<QString> RecordLocks::firstFree(Order order) const {
     // The held records come from the index of held records alone (its condition is written out,
     // not bound, so the engine can tell that it applies); the walk in order then passes over only
     // those, up to the first free one.
-    const QString held = sql("SELECT {n} FROM {t} WHERE {l} <> '' AND NOT (? = 1 AND {l} = ? AND {k} = ?)");
     const QString select =
-        sql("SELECT {k} FROM {t} WHERE {n} NOT IN (") + held +
-        (order == Order::Key ? sql(") ORDER BY {k}, {n} LIMIT 1") : sql(") ORDER BY {n} LIMIT 1"));
+        SqlText::statement("SELECT {key} FROM {table} WHERE {RecordNo} NOT IN (SELECT {RecordNo} FROM "
+                           "{table} WHERE {Lock} <> '' "
+                           "AND NOT (? = 1 AND {Lock} = ? AND {key} = ?)) ORDER BY {order} LIMIT 1",
+                           {{"table", SqlText::quoted(table_->name)},
+                            {"key", SqlText::quoted(keyColumn_)},
+                            {"order", order == Order::Key ? sql("{key}, {RecordNo}") : sql("{RecordNo}")}});
     QSqlQuery query = db_->exec(select, {holding_ ? 1 : 0, mine_, held_});
     if (!query.next())
         return std::nullopt;
@@ -173,6 +219,6 @@ std::optional<QString> RecordLocks::firstFree(Order order) const {
 }
 
 bool RecordLocks::hasRecords() const {
-    QSqlQuery query = db_->exec(sql("SELECT 1 FROM {t} LIMIT 1"));
+    QSqlQuery query = db_->exec(sql("SELECT 1 FROM {table} LIMIT 1"));
     return query.next();
 }

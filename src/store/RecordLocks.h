@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 #include <memory>
 #include <optional>
 
 #include "store/Schema.h"
 
 class Database;
+struct RecordChange;
 
 // The cooperative record locks of one record window over one table (Stock or Supplier): the
 // Lock column of the record the window shows holds this workstation's lock characters, and no
@@ -19,6 +22,9 @@ class Database;
 //
 // Only a Lock holding this workstation's lock characters is ever cleared: after all locks were
 // cleared, another workstation's new lock on the record still on view here survives.
+//
+// The window's edits of the record it holds are saved through saveChange(), the guarded save:
+// only while the record is still this window's to change.
 //
 // Every operation throws StoreError when the engine fails; held() is then unchanged.
 class RecordLocks {
@@ -68,15 +74,34 @@ public:
     // Forgets the record held without writing (it was deleted with its lock).
     void forget();
 
+    // The guarded save of the record held (a RecordCursor::ChangeWriter): `change` is written only
+    // while the record's Lock is empty or holds this workstation's lock characters, and only
+    // while the columns it changes still hold what was read, and the record is held with this
+    // workstation's lock characters again (its Lock is added to `change`), all in one statement.
+    // Otherwise (all locks were cleared while the record was on view, and another workstation
+    // took it or changed it) nothing is written and SaveRefused is thrown. The next save of that
+    // same change, while the same record is held, gives it up without writing and returns false
+    // (the user was told the first time), so that the window can move on; a change that differs
+    // is tried again. A record deleted meanwhile is no error: there is nothing left to write to.
+    bool saveChange(RecordChange& change);
+
     // The key of the first record in `order` that a lookup could take: one whose Lock is empty,
     // or the record held here (the window is about to leave it). nullopt when there is none.
     std::optional<QString> firstFree(Order order) const;
     bool hasRecords() const;
 
 private:
+    // A change whose save was refused, as the window asked for it.
+    struct Refused {
+        qint64 recordNo = 0;
+        QStringList columns;
+        QVariantList written;
+    };
+
     std::optional<QString> lockOf(const QString& key) const;
     void releaseLeft(const QString& keptKey);
-    QString sql(const char* text) const;
+    void refuse(const RecordChange& change, Refused refused);
+    QString sql(const char* pattern) const;
 
     std::shared_ptr<Database> db_;
     const TableInfo* table_ = nullptr;
@@ -84,4 +109,5 @@ private:
     QString mine_;
     QString held_;
     bool holding_ = false;
+    std::optional<Refused> refused_; // the last refused change of the record held
 };

@@ -12,7 +12,7 @@ RecordLookup::RecordLookup(std::shared_ptr<Database> db, const QString& keyIndex
     auto cursor = std::make_unique<RecordCursor>(db_, locks_.table(), cursorParent);
     cursor->setIndex(keyIndex);
     // The record on view is saved only while this window still holds it (or nobody does).
-    cursor->guardSaves(locks_.lockCharacters());
+    cursor->writeChangesThrough([this](RecordChange& change) { return locks_.saveChange(change); });
     cursor_ = cursor.get();
     if (cursorParent)
         cursor.release(); // owned by its parent

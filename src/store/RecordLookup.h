@@ -19,7 +19,7 @@ class RecordCursor;
 // open(key), the lookup:
 //   - pending edits of the record on view are saved first, while it is still held; when all
 //     locks were cleared meanwhile and another workstation took or changed the record, the save
-//     is refused (SaveRefused, RecordCursor::guardSaves) and the lookup goes no further: the
+//     is refused (SaveRefused, RecordLocks::saveChange) and the lookup goes no further: the
 //     record stays on view with the edits typed;
 //   - the record of `key` is taken in one step; only then is the record left released (in the
 //     same transaction), so the record on view is never left unlocked, also while a refusal is

@@ -8,20 +8,19 @@ namespace SchemaText {
 namespace {
 
 QString collated(const Words& words) {
-    return QLatin1String(" COLLATE ") + words.keyCollation;
+    return SqlText::statement(" COLLATE {collation}", {{"collation", words.keyCollation}});
 }
 
 QString readIndexStatement(const Words& words, const ReadIndex& index) {
     QStringList columns;
     for (const ReadIndex::Column& column : index.columns)
         columns.append(SqlText::quoted(column.name) + (column.ignoreCase ? collated(words) : QString()));
-    QString statement = QLatin1String("CREATE INDEX IF NOT EXISTS ") + SqlText::quoted(index.name) +
-                        QLatin1String(" ON ") + SqlText::quoted(index.table) + QLatin1String(" (") +
-                        columns.join(QLatin1String(", ")) + QLatin1Char(')');
-    if (index.heldOnly)
-        statement += QLatin1String(" WHERE ") + SqlText::quoted(QLatin1String(Schema::lockColumn)) +
-                     QLatin1String(" <> ''");
-    return statement;
+    return SqlText::statement(
+        "CREATE INDEX IF NOT EXISTS {index} ON {table} ({columns}){held}",
+        {{"index", SqlText::quoted(index.name)},
+         {"table", SqlText::quoted(index.table)},
+         {"columns", columns.join(QLatin1String(", "))},
+         {"held", index.heldOnly ? SqlText::statement(" WHERE {Lock} <> ''") : QString()}});
 }
 
 } // namespace
@@ -29,32 +28,33 @@ QString readIndexStatement(const Words& words, const ReadIndex& index) {
 QStringList create(const Words& words) {
     QStringList statements;
     for (const TableInfo* table : Schema::tables()) {
-        QStringList columns{SqlText::quoted(QLatin1String(Schema::recordNoColumn)) + QLatin1Char(' ') +
-                            words.recordNo};
+        QStringList columns{SqlText::statement("{RecordNo} {definition}", {{"definition", words.recordNo}})};
         for (const ColumnInfo& column : table->columns) {
-            QString definition = SqlText::quoted(column.name);
-            definition += column.type == ColumnType::Number
-                              ? QLatin1Char(' ') + words.number + QLatin1String(" NOT NULL DEFAULT 0")
-                              : QLatin1Char(' ') + words.text + QLatin1String(" NOT NULL DEFAULT ''");
-            if (Schema::isKeyColumn(*table, column.name))
-                definition += collated(words);
-            columns.append(definition);
+            const bool number = column.type == ColumnType::Number;
+            columns.append(SqlText::statement(
+                number ? "{column} {type} NOT NULL DEFAULT 0{collation}"
+                       : "{column} {type} NOT NULL DEFAULT ''{collation}",
+                {{"column", SqlText::quoted(column.name)},
+                 {"type", number ? words.number : words.text},
+                 {"collation", Schema::isKeyColumn(*table, column.name) ? collated(words) : QString()}}));
         }
-        statements.append(QLatin1String("CREATE TABLE ") + SqlText::quoted(table->name) +
-                          QLatin1String(" (") + columns.join(QLatin1String(", ")) + QLatin1Char(')'));
+        statements.append(SqlText::statement(
+            "CREATE TABLE {table} ({columns})",
+            {{"table", SqlText::quoted(table->name)}, {"columns", columns.join(QLatin1String(", "))}}));
     }
     for (const IndexInfo& index : Schema::indexes()) {
-        statements.append(QLatin1String(index.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") +
-                          SqlText::quoted(index.name) + QLatin1String(" ON ") + SqlText::quoted(index.table) +
-                          QLatin1String(" (") + SqlText::quoted(index.column) + QLatin1Char(')'));
+        statements.append(SqlText::statement(index.unique
+                                                 ? "CREATE UNIQUE INDEX {index} ON {table} ({column})"
+                                                 : "CREATE INDEX {index} ON {table} ({column})",
+                                             {{"index", SqlText::quoted(index.name)},
+                                              {"table", SqlText::quoted(index.table)},
+                                              {"column", SqlText::quoted(index.column)}}));
     }
     for (const ReadIndex& index : Schema::readIndexes())
         statements.append(readIndexStatement(words, index));
-    statements.append(QLatin1String("CREATE TABLE ") + SqlText::quoted(QLatin1String(Schema::metaTable)) +
-                      QLatin1String(" (") + SqlText::quoted(QLatin1String(Schema::metaNameColumn)) +
-                      QLatin1Char(' ') + words.text + QLatin1String(" NOT NULL PRIMARY KEY, ") +
-                      SqlText::quoted(QLatin1String(Schema::metaValueColumn)) + QLatin1Char(' ') +
-                      words.text + QLatin1String(" NOT NULL)"));
+    statements.append(SqlText::statement(
+        "CREATE TABLE {Meta} ({Name} {text} NOT NULL PRIMARY KEY, {Value} {text} NOT NULL)",
+        {{"text", words.text}}));
     return statements;
 }
 

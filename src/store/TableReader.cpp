@@ -29,22 +29,23 @@ void read(Database& db, const TableQuery& query, const Visitor& visit) {
     for (const QString& name : query.columns)
         types.append(columnOf(table, name).type);
 
-    QString sql = QLatin1String("SELECT ") + SqlText::quotedList(query.columns) + QLatin1String(" FROM ") +
-                  SqlText::quoted(table.name);
+    QString filter;
     QVariantList values;
     if (!query.filterColumn.isEmpty()) {
         columnOf(table, query.filterColumn);
-        sql += QLatin1String(" WHERE ") + SqlText::quoted(query.filterColumn) + QLatin1String(" = ?");
+        filter = SqlText::statement(" WHERE {column} = ?", {{"column", SqlText::quoted(query.filterColumn)}});
         values.append(query.filterValue);
     }
-    const QString recordNo = SqlText::quoted(QLatin1String(Schema::recordNoColumn));
-    if (query.orderColumn.isEmpty()) {
-        sql += QLatin1String(" ORDER BY ") + recordNo;
-    } else {
+    QString order = SqlText::statement("{RecordNo}");
+    if (!query.orderColumn.isEmpty()) {
         columnOf(table, query.orderColumn);
-        sql +=
-            QLatin1String(" ORDER BY ") + SqlText::quoted(query.orderColumn) + QLatin1String(", ") + recordNo;
+        order = SqlText::statement("{column}, {RecordNo}", {{"column", SqlText::quoted(query.orderColumn)}});
     }
+    const QString sql = SqlText::statement("SELECT {columns} FROM {table}{filter} ORDER BY {order}",
+                                           {{"columns", SqlText::quotedList(query.columns)},
+                                            {"table", SqlText::quoted(table.name)},
+                                            {"filter", filter},
+                                            {"order", order}});
     readStatement(db, sql, values, types, visit);
 }
 
@@ -63,13 +64,13 @@ void readStatement(Database& db, const QString& sql, const QVariantList& values,
                 texts[i] = row.text(int(i));
             }
         }
-        visit(texts.constData());
+        return visit(texts.constData());
     });
 }
 
 bool hasRows(Database& db, const TableInfo& table) {
-    QSqlQuery query =
-        db.exec(QLatin1String("SELECT 1 FROM ") + SqlText::quoted(table.name) + QLatin1String(" LIMIT 1"));
+    QSqlQuery query = db.exec(
+        SqlText::statement("SELECT 1 FROM {table} LIMIT 1", {{"table", SqlText::quoted(table.name)}}));
     return query.next();
 }
 

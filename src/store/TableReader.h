@@ -7,6 +7,7 @@
 #include <QVariantList>
 #include <functional>
 
+#include "store/ReadVisitor.h"
 #include "store/Schema.h"
 
 class Database;
@@ -30,8 +31,9 @@ struct TableQuery {
 
 namespace TableReader {
 
-// The texts of one row, one per column of the query; valid only during the call.
-using Visitor = std::function<void(const QStringView* texts)>;
+// The texts of one row, one per column of the query; valid only during the call. A visitor that
+// returns false ends the read there.
+using Visitor = ReadVisitor<const QStringView*>;
 
 // Throws StoreError when the engine fails, std::invalid_argument for a column the table lacks.
 void read(Database& db, const TableQuery& query, const Visitor& visit);

@@ -1,7 +1,6 @@
 // The controls of the Stock Transactions window and how they are arranged.
 
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "shell/ElidedLabel.h"
+#include "shell/FixedFont.h"
 #include "shell/FormControls.h"
 #include "shell/HelpTopic.h"
 #include "shell/KeyedListModel.h"
@@ -65,10 +65,9 @@ void StockTransactionsWindow::buildControls() {
     setObjectName(WindowNames::stockTransactions);
     setWindowTitle(title());
 
-    // The ledger, its heading and its entry fields are in a fixed-pitch font, so that the
-    // columns of the lines stand under each other and under the heading.
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fixed.setPointSizeF(font().pointSizeF());
+    // The ledger, its heading and its entry fields are in a font whose characters all have one
+    // width, so that the columns of the lines stand under each other and under the heading.
+    const QFont fixed = FixedFont::pick(font().pointSizeF());
     const QFontMetrics fixedMetrics(fixed);
     const auto fixedWidth = [&fixedMetrics](const char* text) {
         return fixedMetrics.horizontalAdvance(QLatin1String(text));
@@ -201,9 +200,8 @@ void StockTransactionsWindow::buildControls() {
     connect(cmdAddFind, &QPushButton::clicked, this, &StockTransactionsWindow::find);
     connect(cmdAddLine, &QPushButton::clicked, this, &StockTransactionsWindow::addLine);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
-    connect(cmdRefreshStock, &QPushButton::clicked, this, &StockTransactionsWindow::refreshStock);
-    connect(cmdOutputToFile, &QPushButton::clicked, this, &StockTransactionsWindow::transferData);
-    connect(lstStock_, &QAbstractItemView::clicked, this, &StockTransactionsWindow::chooseStockLine);
+    connect(cmdRefreshStock, &QPushButton::clicked, this, &RecordWindow::refreshRecords);
+    connect(cmdOutputToFile, &QPushButton::clicked, this, &RecordWindow::transferData);
     connect(lstStockTransactions_, &QListView::clicked, this, &StockTransactionsWindow::chooseLedgerLine);
     connect(lstVendors_, &QComboBox::activated, this, &StockTransactionsWindow::chooseVendor);
 }

@@ -1,7 +1,6 @@
 #include "transactions/StockTransactionsWindow.h"
 
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -35,11 +34,11 @@ RecordWindow::Rules transactionsRules() {
     rules.missing = RecordLookup::Missing::Refuse;
     rules.entries = RecordWindow::MenuEntries::Stock;
     rules.hasNoDataNotice = false;
+    // The goods-received lines of every item, or of one year: the item on view is not in them.
+    rules.transfer = [](Workstation& ws, Database& db, const std::function<void()>&) {
+        Transfer::run(ws, db, TransferMembers::transactions());
+    };
     return rules;
-}
-
-QString today() {
-    return DateText::written(QDate::currentDate());
 }
 
 } // namespace
@@ -48,20 +47,16 @@ StockTransactionsWindow::StockTransactionsWindow(Workstation& ws, QWidget* paren
     : RecordWindow(ws, transactionsRules(), parent) {
     buildControls();
     fieldCheck_ = new FieldCheck(ws.prompter(), this);
-    fieldCheck_->watch(txtDatex_, DateText::rule());
+    fieldCheck_->watch(txtDatex_, DateText::rule([&ws] { return ws.clock().today(); }));
     for (QLineEdit* number :
          {txtQuantityReceivedx_, txtStockQuantity_, txtRetailUnitValue_, txtCostUnitValue_})
         fieldCheck_->watch(number, NumericCheck::rule());
-    lstStock_->installEventFilter(this);
-    const char* columns[] = {"SupplierID",   "AddressLine1", "AddressLine2", "AddressLine3",
-                             "AddressLine4", "AddressLine5", "Telephone",    "Fax"};
-    QList<std::pair<QLabel*, QString>> vendorLabels;
-    for (int i = 0; i < vendorLabels_.size(); ++i)
-        vendorLabels.append({vendorLabels_.at(i), QLatin1String(columns[i])});
-    vendor_ = new VendorDetails(vendorLabels, this);
+    setRecordList(stockModel_);
+    chooseLinesOf(lstStock_, [this](const QModelIndex& index) { chooseStockLine(index); });
+    showVendorIn(vendorLabels_, VendorDetails::Id::Shown);
     resetEntryFields();
     setStockFieldsEnabled(false); // until an item is on view
-    vendor_->setVisible(false);
+    vendorDetails()->setVisible(false);
 }
 
 StockTransactionsWindow::~StockTransactionsWindow() = default;
@@ -74,7 +69,6 @@ void StockTransactionsWindow::openCursors() {
     stockFields_->bind(txtLocation_, QStringLiteral("Location"));
     stockFields_->bind(txtRetailUnitValue_, QStringLiteral("RetailValueEach"));
     stockFields_->bind(txtCostUnitValue_, QStringLiteral("CostValueEach"));
-    vendor_->open(databaseHandle());
 
     ledger_ = std::make_unique<Ledger>(databaseHandle());
 }
@@ -90,6 +84,12 @@ void StockTransactionsWindow::fillStockList(const std::optional<QString>& suppli
     stockModel_->show(ListPages::stock(databaseHandle(), false, supplier));
 }
 
+// Back to every item: an item deleted elsewhere meanwhile is not brought back (Rules).
+void StockTransactionsWindow::refillRecordList() {
+    fillStockList();
+    lstVendors_->setCurrentIndex(-1); // the list is no vendor's any more
+}
+
 void StockTransactionsWindow::showStateOnView() {
     // None while no item is on view, or while its line is not listed (a vendor's items are).
     markRecordOnView(lstStock_, stockModel_);
@@ -99,7 +99,7 @@ void StockTransactionsWindow::recordShown(bool created) {
     Q_UNUSED(created) // this window never creates an item
     setStockFieldsEnabled(true);
     showLedger(keyOnView());
-    vendor_->show(mainCursor().value(QStringLiteral("Supplier")));
+    vendorDetails()->show(mainCursor().value(QStringLiteral("Supplier")));
 }
 
 void StockTransactionsWindow::nothingShown() {
@@ -129,7 +129,7 @@ void StockTransactionsWindow::setStockFieldsEnabled(bool enabled) {
 }
 
 void StockTransactionsWindow::resetEntryFields() {
-    txtDatex_->setText(today());
+    txtDatex_->setText(DateText::written(workstation().clock().today()));
     txtCommentx_->clear();
     txtQuantityReceivedx_->setText(QStringLiteral("0"));
 }
@@ -138,9 +138,10 @@ void StockTransactionsWindow::find() {
     handle([this] {
         // Cancel gives an empty answer, which is written too and changes nothing else.
         const QString id = workstation().prompter().input(findPrompt(), title());
-        const QString failed = TextFile::writeLine(workstation().filePath(QLatin1String(findFileName)), id);
-        if (!failed.isEmpty())
-            workstation().prompter().message(failed, Prompter::OkExclamation, title());
+        const FileResult written =
+            TextFile::writeLine(workstation().filePath(QLatin1String(findFileName)), id);
+        if (!written.ok())
+            workstation().prompter().message(written.message(), Prompter::OkExclamation, title());
         // As typed: keys compare without regard to letter case.
         openRecord(id);
     });
@@ -149,10 +150,8 @@ void StockTransactionsWindow::find() {
 void StockTransactionsWindow::chooseStockLine(const QModelIndex& index) {
     if (!index.isValid())
         return;
-    // The line's own key: the item's StockRef as stored.
-    const QString key = stockModel_->key(index.row());
     resetEntryFields();
-    handle([this, key] { openRecord(key); });
+    openListed(index.row());
 }
 
 void StockTransactionsWindow::chooseVendor(int row) {
@@ -164,30 +163,12 @@ void StockTransactionsWindow::chooseVendor(int row) {
     handle([this, id] {
         writePending();
         fillStockList(id);
-        vendor_->show(id);
+        vendorDetails()->show(id);
         // The item on view is not in the narrowed list: it is saved and released, and no item
         // is on view until one is chosen. The ledger on view stays.
         if (hasRecordOnView())
             leaveRecordOnView();
     });
-}
-
-void StockTransactionsWindow::refreshStock() {
-    handle([this] {
-        const QString key = keyOnView();
-        writePending();
-        fillStockList();
-        lstVendors_->setCurrentIndex(-1); // the list is no vendor's any more
-        // Back to the item on view, lock and ledger read afresh; an item deleted elsewhere
-        // meanwhile is not brought back: then no item is on view.
-        reopenAfterRefresh(key);
-    });
-}
-
-// The goods-received lines of every item, or of one year; the window's item, ledger, vendor and
-// lock stay as they are.
-void StockTransactionsWindow::transferData() {
-    handle([this] { Transfer::run(workstation(), database(), TransferMembers::transactions()); });
 }
 
 void StockTransactionsWindow::addLine() {
@@ -242,16 +223,4 @@ void StockTransactionsWindow::chooseLedgerLine(const QModelIndex& index) {
         txtCommentx_->setText(back.comment);
         txtQuantityReceivedx_->setText(back.quantity);
     });
-}
-
-bool StockTransactionsWindow::eventFilter(QObject* watched, QEvent* event) {
-    // Enter on a line of the stock list opens it, as a click does.
-    if (watched == lstStock_ && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            chooseStockLine(lstStock_->currentIndex());
-            return true;
-        }
-    }
-    return RecordWindow::eventFilter(watched, event);
 }

@@ -7,7 +7,6 @@
 #include "shell/RecordWindow.h"
 
 class FieldBinder;
-class VendorDetails;
 class FieldCheck;
 class HelpLabel;
 class KeyedListModel;
@@ -50,24 +49,23 @@ public:
     explicit StockTransactionsWindow(Workstation& ws, QWidget* parent = nullptr);
     ~StockTransactionsWindow() override;
 
-    // The button and list handlers, as the user's clicks run them.
+    // The button and list handlers of this window, as the user's clicks run them (the others are
+    // RecordWindow's).
     void find();
-    void refreshStock();
     void addLine();
     void chooseStockLine(const QModelIndex& index);
     void chooseLedgerLine(const QModelIndex& index);
     void chooseVendor(int row);
-    void transferData();
 
 protected:
     void openCursors() override;
     void fillLists() override;
+    void refillRecordList() override;
     void recordShown(bool created) override;
     void nothingShown() override;
     void missingRecord(const QString& key) override;
     // The stock list's current entry is the item on view, or none.
     void showStateOnView() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
@@ -88,7 +86,7 @@ private:
     QLineEdit* txtCommentx_ = nullptr;
     QLineEdit* txtQuantityReceivedx_ = nullptr;
     QLabel* lblStockID_ = nullptr; // hidden: the stock ID whose ledger is on view
-    // lblVendorID, lblAddressLine1 to 5, lblTelephone, lblFax: shown through vendor_.
+    // lblVendorID, lblAddressLine1 to 5, lblTelephone, lblFax: shown through vendorDetails().
     QList<QLabel*> vendorLabels_;
     QListView* lstStockTransactions_ = nullptr;
     UniformListView* lstStock_ = nullptr;
@@ -99,7 +97,6 @@ private:
     HelpLabel* help_ = nullptr;
 
     FieldBinder* stockFields_ = nullptr;
-    VendorDetails* vendor_ = nullptr; // the vendor labels
     FieldCheck* fieldCheck_ = nullptr;
     std::unique_ptr<Ledger> ledger_;
 };

@@ -39,8 +39,9 @@ public:
     // Opens the file and reads its header; false (result().error) when it is no transfer file.
     bool open(const QString& path) {
         const QString shown = QDir::toNativeSeparators(path);
-        QString error = TextFile::openRegular(path, file_);
-        if (error.isEmpty()) {
+        const FileResult opened = TextFile::openRegular(path, file_);
+        QString error = opened.message();
+        if (opened.ok()) {
             reader_ = std::make_unique<TransferReader>(file_);
             if (!reader_->open())
                 error = QStringLiteral("%1 could not be read: %2").arg(shown, reader_->errorString());

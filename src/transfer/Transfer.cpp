@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "shell/FileResult.h"
 #include "shell/Prompter.h"
 #include "shell/Workstation.h"
 #include "store/Database.h"
@@ -14,9 +15,6 @@
 
 namespace {
 
-// Ends the read of the records early: the user stopped the transfer, or the file failed.
-struct Stopped {};
-
 bool isDatabaseFile(const QString& path, const Database& db) {
     if (!db.location().isFile())
         return false;
@@ -24,15 +22,17 @@ bool isDatabaseFile(const QString& path, const Database& db) {
     return !target.isEmpty() && target == QFileInfo(db.location().text()).canonicalFilePath();
 }
 
-// Writes the file; an empty text when it was written or the user stopped it, else the reason
-// it could not be written.
-QString writeFile(Prompter& prompter, Database& db, const TransferMember& member, const QString& path,
-                  const std::optional<QString>& year) {
+// Writes the file. Done also when the user stopped it: then the file is left as it was.
+FileResult writeFile(Prompter& prompter, Database& db, const TransferMember& member, const QString& path,
+                     const std::optional<QString>& year) {
+    const auto failed = [&path](const QString& reason) {
+        return FileResult::failed(Transfer::failureMessage(path, reason));
+    };
     if (QFileInfo(path).isDir())
-        return QStringLiteral("it is a folder");
+        return failed(QStringLiteral("it is a folder"));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
+        return failed(file.errorString());
     CsvWriter writer(file);
     writer.writeLine(member.titles);
     const qsizetype columns = member.titles.size();
@@ -40,25 +40,20 @@ QString writeFile(Prompter& prompter, Database& db, const TransferMember& member
         prompter.progress(member.title, QStringLiteral("Lines written to ") + path + QLatin1Char(':'));
     qint64 lines = 0;
     bool cancelled = false;
-    try {
-        member.read(db, year, [&](const QStringView* texts) {
-            writer.writeLine(texts, columns);
-            if (writer.failed())
-                throw Stopped{};
-            cancelled = !progress->advance(++lines);
-            if (cancelled)
-                throw Stopped{};
-        });
-    } catch (const Stopped&) {
-        // Cancelled, or the writer has the reason.
-    }
+    member.read(db, year, [&](const QStringView* texts) {
+        writer.writeLine(texts, columns);
+        if (writer.failed())
+            return false; // the writer has the reason
+        cancelled = !progress->advance(++lines);
+        return !cancelled;
+    });
     if (cancelled)
-        return {}; // never committed: the temporary file goes with `file`
+        return FileResult::done(); // never committed: the temporary file goes with `file`
     if (!writer.finish())
-        return writer.errorString();
+        return failed(writer.errorString());
     if (!file.commit())
-        return file.errorString();
-    return {};
+        return failed(file.errorString());
+    return FileResult::done();
 }
 
 } // namespace
@@ -99,9 +94,9 @@ void run(Workstation& ws, Database& db, const TransferMember& member,
     }
     if (beforeReading)
         beforeReading();
-    const QString failed = writeFile(prompter, db, member, path, year);
-    if (!failed.isEmpty())
-        prompter.message(failureMessage(path, failed), Prompter::OkExclamation, member.title);
+    const FileResult written = writeFile(prompter, db, member, path, year);
+    if (!written.ok())
+        prompter.message(written.message(), Prompter::OkExclamation, member.title);
 }
 
 } // namespace Transfer

@@ -71,10 +71,11 @@ void DatabasePathWindow::setDefault() {
 }
 
 void DatabasePathWindow::store(const QString& text) {
-    const QString error = Settings::writeDatabaseText(ws_, text);
-    if (!error.isEmpty()) {
-        ws_.prompter().message(QStringLiteral("The database path was not changed.\n%1").arg(error),
-                               Prompter::OkExclamation);
+    const FileResult written = Settings::writeDatabaseText(ws_, text);
+    if (!written.ok()) {
+        ws_.prompter().message(
+            QStringLiteral("The database path was not changed.\n%1").arg(written.message()),
+            Prompter::OkExclamation);
         return;
     }
     path_->setText(text);

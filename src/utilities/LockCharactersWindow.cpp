@@ -52,8 +52,9 @@ void LockCharactersWindow::change() {
         ws_.prompter().message(problem, Prompter::OkCancel, QStringLiteral("Continue"));
         return;
     }
-    const QString error = Settings::writeLockCharacters(ws_, text);
-    if (!error.isEmpty())
-        ws_.prompter().message(QStringLiteral("The lock characters were not changed.\n%1").arg(error),
-                               Prompter::OkExclamation);
+    const FileResult written = Settings::writeLockCharacters(ws_, text);
+    if (!written.ok())
+        ws_.prompter().message(
+            QStringLiteral("The lock characters were not changed.\n%1").arg(written.message()),
+            Prompter::OkExclamation);
 }

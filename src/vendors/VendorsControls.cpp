@@ -108,9 +108,9 @@ void VendorsWindow::buildControls() {
     lstVendors_->setFocus();
 
     connect(cmdAddFind, &QPushButton::clicked, this, &VendorsWindow::addFind);
-    connect(cmdDelete, &QPushButton::clicked, this, &VendorsWindow::deleteVendor);
+    connect(cmdDelete, &QPushButton::clicked, this, &RecordWindow::deleteRecord);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
-    connect(cmdRefreshVendors, &QPushButton::clicked, this, &VendorsWindow::refreshSuppliers);
-    connect(cmdOutputToFile, &QPushButton::clicked, this, &VendorsWindow::transferData);
-    connect(lstVendors_, &QComboBox::activated, this, &VendorsWindow::chooseVendor);
+    connect(cmdRefreshVendors, &QPushButton::clicked, this, &RecordWindow::refreshRecords);
+    connect(cmdOutputToFile, &QPushButton::clicked, this, &RecordWindow::transferData);
+    connect(lstVendors_, &QComboBox::activated, this, &RecordWindow::openListed);
 }

@@ -24,6 +24,10 @@ RecordWindow::Rules vendorsRules() {
     // Deleted elsewhere while on view here, Refresh brings the record back as the window shows it.
     rules.deletedOnView = RecordLookup::Deleted::Restore;
     rules.entries = RecordWindow::MenuEntries::Vendors;
+    // Every vendor, the vendor on view with its edits saved first.
+    rules.transfer = [](Workstation& ws, Database& db, const std::function<void()>& saveEdits) {
+        Transfer::run(ws, db, TransferMembers::vendors(), saveEdits);
+    };
     return rules;
 }
 
@@ -34,6 +38,7 @@ const char* const recordColumns[] = {"AddressLine1", "AddressLine2", "AddressLin
 
 VendorsWindow::VendorsWindow(Workstation& ws, QWidget* parent) : RecordWindow(ws, vendorsRules(), parent) {
     buildControls();
+    setRecordList(vendorModel_);
 }
 
 VendorsWindow::~VendorsWindow() = default;
@@ -49,10 +54,10 @@ void VendorsWindow::openCursors() {
 }
 
 void VendorsWindow::fillLists() {
-    fillVendorList();
+    refillRecordList();
 }
 
-void VendorsWindow::fillVendorList() {
+void VendorsWindow::refillRecordList() {
     vendorModel_->show(ListPages::vendors(databaseHandle()));
     lstVendors_->setCurrentIndex(-1);
 }
@@ -86,41 +91,5 @@ void VendorsWindow::addFind() {
         if (id.isEmpty() || !mayAdd(id))
             return;
         openRecord(id);
-    });
-}
-
-void VendorsWindow::chooseVendor(int row) {
-    if (row < 0 || row >= vendorModel_->rowCount())
-        return;
-    // The entry's own key: its text cannot tell where a first address line holding "|" ends.
-    const QString id = vendorModel_->key(row);
-    handle([this, id] { openRecord(id); });
-}
-
-void VendorsWindow::refreshSuppliers() {
-    handle([this] {
-        const QString id = keyOnView();
-        writePending();
-        fillVendorList();
-        reopenAfterRefresh(id);
-        // Every vendor was deleted elsewhere meanwhile: the table is empty again.
-        if (!hasRecordOnView() && vendorModel_->rowCount() == 0)
-            showNoDataNotice(true);
-    });
-}
-
-// Every vendor, the vendor on view with its edits saved first; the vendor stays on view and
-// held throughout.
-void VendorsWindow::transferData() {
-    handle([this] {
-        Transfer::run(workstation(), database(), TransferMembers::vendors(), [this] { writePending(); });
-    });
-}
-
-void VendorsWindow::deleteVendor() {
-    handle([this] {
-        // The entry of a deleted vendor stays listed until Refresh Suppliers.
-        vendorModel_->keep(keyOnView());
-        deleteRecordOnView();
     });
 }

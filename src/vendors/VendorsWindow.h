@@ -34,16 +34,13 @@ public:
     explicit VendorsWindow(Workstation& ws, QWidget* parent = nullptr);
     ~VendorsWindow() override;
 
-    // The button and combo handlers, as the user's clicks run them.
+    // The Add/Find handler, as the user's click runs it (the others are RecordWindow's).
     void addFind();
-    void chooseVendor(int row);
-    void refreshSuppliers();
-    void deleteVendor();
-    void transferData();
 
 protected:
     void openCursors() override;
     void fillLists() override;
+    void refillRecordList() override;
     // Listed again in the combo, which Refresh Suppliers read just before.
     void recordRestored() override;
     // The combo on the vendor on view, the record fields usable only while a vendor is on view.
@@ -51,7 +48,6 @@ protected:
 
 private:
     void buildControls();
-    void fillVendorList();
     bool mayAdd(const QString& id);
 
     QLineEdit* txtVendorId_ = nullptr;

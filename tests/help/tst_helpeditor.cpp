@@ -17,6 +17,7 @@
 #include "shell/WindowRegistry.h"
 #include "shell/Workstation.h"
 #include "support/Station.h"
+#include "support/WindowControls.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ private slots:
         auto* text = window.findChild<QPlainTextEdit*>(QStringLiteral("TextDisplay"));
         QVERIFY(text);
         QCOMPARE(text->lineWrapMode(), QPlainTextEdit::NoWrap);
-        QVERIFY(QFontInfo(text->font()).fixedPitch());
+        QCOMPARE(unevenCharacters(text->font()), QString());
         QCOMPARE(window.findChild<QPushButton*>(QStringLiteral("cmdSave"))->text(), QStringLiteral("Save"));
         auto* current = window.findChild<QLabel*>(QStringLiteral("lblCurrentFile"));
         QVERIFY(current && current->isHidden());

@@ -57,7 +57,7 @@ private slots:
         const TestEngine::ServerDatabase empty;
         QTemporaryDir dir;
         Workstation ws(dir.path(), prompter_);
-        QCOMPARE(Settings::writeDatabaseText(ws, empty.uri()), QString());
+        QVERIFY(Settings::writeDatabaseText(ws, empty.uri()).ok());
 
         prompter_.answerMessage(Prompter::NoPressed);
         QCOMPARE(openDatabase(ws), nullptr);
@@ -105,10 +105,10 @@ private slots:
         if (kind == QLatin1String("folder")) {
             QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("VUDavarUdo.ini")));
         } else if (kind == QLatin1String("long")) {
-            QCOMPARE(Settings::writeDatabaseText(ws, QString(10 * 1024 * 1024, u'x')), QString());
+            QVERIFY(Settings::writeDatabaseText(ws, QString(10 * 1024 * 1024, u'x')).ok());
         } else if (kind == QLatin1String("share")) {
-            QCOMPARE(Settings::writeDatabaseText(ws, QStringLiteral("\\\\server\\share\\stock\\DOZazor.mdb")),
-                     QString());
+            QVERIFY(Settings::writeDatabaseText(ws, QStringLiteral("\\\\server\\share\\stock\\DOZazor.mdb"))
+                        .ok());
         } else {
 #ifdef Q_OS_UNIX
             QCOMPARE(::mkfifo(QFile::encodeName(settings).constData(), 0600), 0);
@@ -144,7 +144,7 @@ private slots:
         Workstation ws(dir.path(), prompter_);
         if (stored.contains(QLatin1String("%1")))
             stored = stored.arg(dir.path());
-        QCOMPARE(Settings::writeDatabaseText(ws, stored), QString());
+        QVERIFY(Settings::writeDatabaseText(ws, stored).ok());
         const QString location = Settings::databaseLocation(ws)->text();
         if (contents != "<none>") {
             QFile file(location);

@@ -110,12 +110,12 @@ private slots:
 
     void writesOneLineWithCrLf() {
         Workstation ws(dir_.path(), prompter_);
-        QCOMPARE(Settings::writeLockCharacters(ws, QStringLiteral("A ")), QString());
+        QVERIFY(Settings::writeLockCharacters(ws, QStringLiteral("A ")).ok());
         QCOMPARE(bytesOf(QStringLiteral("RURadi.ini")), QByteArray("A \r\n"));
         QCOMPARE(Settings::lockCharacters(ws), std::optional<QString>(QStringLiteral("A ")));
 
         put(QStringLiteral("VUDavarUdo.ini"), "old.mdb\r\nsecond line\r\n");
-        QCOMPARE(Settings::writeDatabaseText(ws, QStringLiteral("C:\\Data\\DOZazor.mdb")), QString());
+        QVERIFY(Settings::writeDatabaseText(ws, QStringLiteral("C:\\Data\\DOZazor.mdb")).ok());
         QCOMPARE(bytesOf(QStringLiteral("VUDavarUdo.ini")), QByteArray("C:\\Data\\DOZazor.mdb\r\n"));
         QCOMPARE(Settings::databaseLocation(ws)->text(), QStringLiteral("C:\\Data\\DOZazor.mdb"));
     }
@@ -123,8 +123,10 @@ private slots:
     void writeFailureNamesTheFile() {
         QTemporaryDir other;
         Workstation ws(other.filePath(QStringLiteral("gone")), prompter_);
-        const QString error = Settings::writeLockCharacters(ws, QStringLiteral("AB"));
-        QVERIFY2(error.contains(ws.filePath(QStringLiteral("RURadi.ini"))), qPrintable(error));
+        const FileResult written = Settings::writeLockCharacters(ws, QStringLiteral("AB"));
+        QVERIFY(!written.ok());
+        QVERIFY2(written.message().contains(ws.filePath(QStringLiteral("RURadi.ini"))),
+                 qPrintable(written.message()));
     }
 
     void programFolderIsKept() {

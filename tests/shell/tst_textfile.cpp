@@ -174,11 +174,11 @@ private slots:
     }
 
     void writesWholeWithCrLf() {
-        QCOMPARE(TextFile::writeLine(path("w.ini"), QStringLiteral("DOZazor.mdb")), QString());
+        QVERIFY(TextFile::writeLine(path("w.ini"), QStringLiteral("DOZazor.mdb")).ok());
         QCOMPARE(bytesOf(path("w.ini")), QByteArray("DOZazor.mdb\r\n"));
-        QCOMPARE(TextFile::writeLine(path("w.ini"), QStringLiteral(u"Café ")), QString());
+        QVERIFY(TextFile::writeLine(path("w.ini"), QStringLiteral(u"Café ")).ok());
         QCOMPARE(bytesOf(path("w.ini")), QByteArray("Caf\xC3\xA9 \r\n"));
-        QCOMPARE(TextFile::writeWhole(path("w.ini"), QString()), QString());
+        QVERIFY(TextFile::writeWhole(path("w.ini"), QString()).ok());
         QCOMPARE(bytesOf(path("w.ini")), QByteArray());
         // Nothing but the file itself is left in the folder.
         QCOMPARE(QDir(dir_.path()).entryList({QStringLiteral("w.ini*")}, QDir::Files | QDir::Hidden),
@@ -187,12 +187,15 @@ private slots:
 
     void failedWriteNamesTheFile() {
         const QString target = path("no such folder/x.ini");
-        const QString error = TextFile::writeLine(target, QStringLiteral("x"));
-        QVERIFY(error.contains(target));
+        const FileResult written = TextFile::writeLine(target, QStringLiteral("x"));
+        QVERIFY(!written.ok());
+        QVERIFY(written.message().contains(target));
         QVERIFY(!QFile::exists(target));
 
         QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("taken.ini")));
-        QVERIFY(TextFile::writeLine(path("taken.ini"), QStringLiteral("x")).contains(path("taken.ini")));
+        QVERIFY(TextFile::writeLine(path("taken.ini"), QStringLiteral("x"))
+                    .message()
+                    .contains(path("taken.ini")));
         QVERIFY(QFileInfo(path("taken.ini")).isDir());
     }
 
@@ -203,11 +206,12 @@ private slots:
 #endif
         QTemporaryDir folder;
         const QString target = folder.filePath(QStringLiteral("RURadi.ini"));
-        QCOMPARE(TextFile::writeLine(target, QStringLiteral("AB")), QString());
+        QVERIFY(TextFile::writeLine(target, QStringLiteral("AB")).ok());
         QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
-        const QString error = TextFile::writeLine(target, QStringLiteral("XYZ"));
+        const FileResult written = TextFile::writeLine(target, QStringLiteral("XYZ"));
         QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QVERIFY(error.contains(target));
+        QVERIFY(!written.ok());
+        QVERIFY(written.message().contains(target));
         QCOMPARE(bytesOf(target), QByteArray("AB\r\n"));
     }
 
@@ -215,17 +219,18 @@ private slots:
 #ifdef Q_OS_UNIX
         // A file size limit makes the write fail half way, as a full disk does.
         const QString target = path("VORivodUrer.txt");
-        QCOMPARE(TextFile::writeLine(target, QStringLiteral("old help")), QString());
+        QVERIFY(TextFile::writeLine(target, QStringLiteral("old help")).ok());
         rlimit old{};
         QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
         const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
         rlimit small = old;
         small.rlim_cur = 64;
         QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-        const QString error = TextFile::writeWhole(target, QString(100000, u'x'));
+        const FileResult written = TextFile::writeWhole(target, QString(100000, u'x'));
         ::setrlimit(RLIMIT_FSIZE, &old);
         std::signal(SIGXFSZ, oldHandler);
-        QVERIFY(error.contains(target));
+        QVERIFY(!written.ok());
+        QVERIFY(written.message().contains(target));
         QCOMPARE(bytesOf(target), QByteArray("old help\r\n"));
         QCOMPARE(
             QDir(dir_.path()).entryList({QStringLiteral("VORivodUrer.txt*")}, QDir::Files | QDir::Hidden),

@@ -13,19 +13,15 @@ class StockLocksTest : public QObject {
 private slots:
     void heldItemIsRefusedInEitherDirection();
     void itemOnViewAskedForAgainStaysHeld();
-    void allInUseAtLoad_data();
-    void allInUseAtLoad();
     void emptyTableOpensWithNothingOnView();
     void scanGoesInTableOrderAtLoadAndKeyOrderAfterDelete();
     void deleteAnsweredCancelLeavesNoLock();
     void releaseAfterClearingLeavesAnotherWorkstationsLock();
-    void sameNewIdOnTwoWorkstationsGivesOneRecord();
     void lockCharactersAreAskedForWhenMissing_data();
     void lockCharactersAreAskedForWhenMissing();
     void cancellingLockCharactersClosesTheWindow();
     void itemDeletedElsewhereMeanwhile_data();
     void itemDeletedElsewhereMeanwhile();
-    void closeByTheDesktopReleasesTheLock();
     void editsOfAnItemTakenElsewhereAfterClearingAreNotSaved();
     void closeThatCannotReleaseKeepsTheWindowOpen();
     void engineFailureIsShownAndTheItemStaysHeld();
@@ -83,30 +79,6 @@ void StockLocksTest::itemOnViewAskedForAgainStaysHeld() {
     QCOMPARE(shared.locks(), QStringList{QStringLiteral("K100=AA")});
     QCOMPARE(shared.stock(QStringLiteral("K100"), QStringLiteral("Description")), QStringLiteral("Bolt M8"));
     QCOMPARE(shared.stockCount(), 1);
-}
-
-void StockLocksTest::allInUseAtLoad_data() {
-    QTest::addColumn<int>("answer");
-    QTest::newRow("OK") << int(Prompter::OkPressed);
-    QTest::newRow("Cancel") << int(Prompter::CancelPressed);
-}
-
-void StockLocksTest::allInUseAtLoad() {
-    QFETCH(int, answer);
-    SharedStock shared;
-    shared.addStock(QStringLiteral("K100"), {}, QStringLiteral("ZZ"));
-    shared.addStock(QStringLiteral("K200"), {}, QStringLiteral("YY"));
-    Station a(shared.path(), QStringLiteral("AA"));
-    a.prompter().answerMessage(answer);
-
-    StockWindowPtr w = openStock(a);
-    QVERIFY(!w);
-    QCOMPARE(a.prompter().messages(),
-             QStringList{QStringLiteral("All records currently in use please try later")});
-    QCOMPARE(a.prompter().shown().first().title, QStringLiteral("Continue"));
-    QCOMPARE(a.prompter().shown().first().buttons, int(Prompter::OkCancel));
-    QVERIFY(a.ws().menu().stockEnabled());
-    QCOMPARE(shared.locks(), (QStringList{QStringLiteral("K100=ZZ"), QStringLiteral("K200=YY")}));
 }
 
 void StockLocksTest::emptyTableOpensWithNothingOnView() {
@@ -184,22 +156,6 @@ void StockLocksTest::releaseAfterClearingLeavesAnotherWorkstationsLock() {
     click(wa.get(), "cmdClose");
     QCOMPARE(shared.locks(), QStringList{QStringLiteral("K100=BB")});
     QCOMPARE(a.prompter().shown().size(), 0);
-}
-
-void StockLocksTest::sameNewIdOnTwoWorkstationsGivesOneRecord() {
-    SharedStock shared;
-    shared.addStock(QStringLiteral("K100"));
-    shared.addStock(QStringLiteral("K200"));
-    Station a(shared.path(), QStringLiteral("AA"));
-    Station b(shared.path(), QStringLiteral("BB"));
-    StockWindowPtr wa = openStock(a);
-    StockWindowPtr wb = openStock(b);
-
-    addFind(wa.get(), QStringLiteral("new1"));
-    addFind(wb.get(), QStringLiteral("NEW1"));
-    QCOMPARE(b.prompter().messages(), QStringList{QStringLiteral("Record In Use by AA Please try Later ")});
-    QCOMPARE(shared.stockCount(), 3);
-    QCOMPARE(shared.locks(), (QStringList{QStringLiteral("K200=BB"), QStringLiteral("NEW1=AA")}));
 }
 
 void StockLocksTest::lockCharactersAreAskedForWhenMissing_data() {
@@ -297,24 +253,6 @@ void StockLocksTest::itemDeletedElsewhereMeanwhile() {
         QCOMPARE(text(w.get(), "txtStockID"), onViewAfter);
         QCOMPARE(shared.locks(), QStringList{onViewAfter + QStringLiteral("=AA")});
     }
-}
-
-void StockLocksTest::closeByTheDesktopReleasesTheLock() {
-    SharedStock shared;
-    shared.addStock(QStringLiteral("K100"));
-    Station a(shared.path(), QStringLiteral("AA"));
-    StockWindowPtr w = openStock(a);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    QVERIFY(!(w->windowFlags() & Qt::WindowCloseButtonHint));
-    type(w.get(), "txtLocation", QStringLiteral("Bay 4"));
-
-    QCloseEvent event;
-    QApplication::sendEvent(w.get(), &event); // Alt+F4 or the desktop's own close control
-    QVERIFY(event.isAccepted());
-    QCOMPARE(shared.locks(), QStringList());
-    QCOMPARE(shared.stock(QStringLiteral("K100"), QStringLiteral("Location")), QStringLiteral("Bay 4"));
-    QVERIFY(a.ws().menu().stockEnabled());
 }
 
 // A types on K100; all locks are cleared; B takes K100 and types too. A's save would overwrite

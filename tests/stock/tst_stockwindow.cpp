@@ -2,13 +2,11 @@
 // sub-master template, the vendor list, the numeric check, Refresh List, Delete and Close.
 
 #include <QCheckBox>
-#include <QFile>
 #include <QHelpEvent>
 #include <QToolTip>
 
 #include "StockStations.h"
 #include "shell/ElidedLabel.h"
-#include "shell/HelpTopic.h"
 #include "shell/NoDataNotice.h"
 
 using namespace Qt::StringLiterals;
@@ -41,12 +39,8 @@ private slots:
     void numericCheck();
     void numericCheckRunsBeforeTheClick();
     void refreshListKeepsTheItem();
-    void transferDataKeepsTheItemHeldAndSavesItsEdits();
     void deletingTheOnlyItem();
-    void closeSavesEditsAndFreesTheLock();
     void keyboardOrder();
-    void helpLabelOpensTheTopic_data();
-    void helpLabelOpensTheTopic();
 };
 
 void StockWindowTest::windowAndControls_data() {
@@ -151,7 +145,7 @@ void StockWindowTest::captionsAndNotice() {
     QVERIFY(notice->isVisible());
     for (const char* name : {"txtQuantity", "txtSupplierID", "txtCostUnitValue"})
         QVERIFY(notice->geometry().contains(field(w.get(), name)->geometry()));
-    QVERIFY2(offCentre(notice).manhattanLength() <= 3,
+    QVERIFY2(centred(notice),
              qPrintable(QStringLiteral("%1, %2").arg(offCentre(notice).x()).arg(offCentre(notice).y())));
 }
 
@@ -492,40 +486,6 @@ void StockWindowTest::refreshListKeepsTheItem() {
     QCOMPARE(empty.locks(), QStringList());
 }
 
-void StockWindowTest::transferDataKeepsTheItemHeldAndSavesItsEdits() {
-    SharedStock shared;
-    shared.addStock(QStringLiteral("K1"), QStringLiteral("Bolt"), {}, QStringLiteral("V1"));
-    shared.addStock(QStringLiteral("K2"), QStringLiteral("Nut"));
-    shared.addVendor(QStringLiteral("V1"), QStringLiteral("North Road Depot"));
-    Station a(shared.path(), QStringLiteral("AA"));
-    Station b(shared.path(), QStringLiteral("BB"));
-    StockWindowPtr w = openStock(a);
-    StockWindowPtr other = openStock(b); // on K2, with an edit not saved yet
-    type(other.get(), "txtDescription", QStringLiteral("Wing nut"));
-    type(w.get(), "txtDescription", QStringLiteral("Bolt, zinc"));
-
-    // Cancel in the Save dialog: nothing written, nothing saved.
-    click(w.get(), "cmdOutputToFile");
-    QCOMPARE(shared.stock(QStringLiteral("K1"), QStringLiteral("Description")), QStringLiteral("Bolt"));
-
-    const QString path = a.file(QStringLiteral("DOZazor.csv"));
-    a.prompter().answerFile(path);
-    click(w.get(), "cmdOutputToFile");
-    QCOMPARE(a.prompter().messages(), QStringList());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("Stock ID,Description,Quantity,Location,Retail Value,Cost Value,"
-                                        "Supplier,\r\n"
-                                        "K1,\"Bolt, zinc\",0,,0,0,V1,\r\n"
-                                        "K2,Nut,0,,0,0,,\r\n"));
-    // The item on view: the same, still held, its edit saved, its vendor shown.
-    QCOMPARE(shared.stock(QStringLiteral("K1"), QStringLiteral("Description")), QStringLiteral("Bolt, zinc"));
-    QCOMPARE(text(w.get(), "txtStockID"), QStringLiteral("K1"));
-    QCOMPARE(text(w.get(), "txtDescription"), QStringLiteral("Bolt, zinc"));
-    QVERIFY(vendorLabelsShown(w.get()));
-    QCOMPARE(shared.locks(), (QStringList{QStringLiteral("K1=AA"), QStringLiteral("K2=BB")}));
-}
-
 void StockWindowTest::deletingTheOnlyItem() {
     SharedStock shared;
     shared.addStock(QStringLiteral("K1"), QStringLiteral("Bolt"));
@@ -540,26 +500,6 @@ void StockWindowTest::deletingTheOnlyItem() {
     QCOMPARE(listLines(w.get()), QStringList{QStringLiteral("K1 | Bolt")}); // until Refresh List
     QCOMPARE(a.prompter().messages(),
              QStringList{QStringLiteral("Do you really want to Delete this Record")});
-}
-
-void StockWindowTest::closeSavesEditsAndFreesTheLock() {
-    SharedStock shared;
-    shared.addStock(QStringLiteral("K1"), QStringLiteral("Bolt"));
-    Station a(shared.path(), QStringLiteral("AA"));
-    StockWindowPtr w = openStock(a);
-    QVERIFY(!a.ws().menu().stockEnabled());
-    type(w.get(), "txtDescription", QStringLiteral("Bolt M10"));
-    type(w.get(), "txtQuantity", QStringLiteral("12"));
-    type(w.get(), "txtSupplierID", QStringLiteral("NOSUCH")); // no check that the vendor exists
-    QCOMPARE(shared.stock(QStringLiteral("K1"), QStringLiteral("Description")), QStringLiteral("Bolt"));
-
-    click(w.get(), "cmdClose");
-    QCOMPARE(shared.stock(QStringLiteral("K1"), QStringLiteral("Description")), QStringLiteral("Bolt M10"));
-    QCOMPARE(shared.stock(QStringLiteral("K1"), QStringLiteral("StockQuantity")).toDouble(), 12.0);
-    QCOMPARE(shared.stock(QStringLiteral("K1"), QStringLiteral("Supplier")), QStringLiteral("NOSUCH"));
-    QCOMPARE(shared.locks(), QStringList());
-    QVERIFY(a.ws().menu().stockEnabled());
-    QCOMPARE(a.prompter().shown().size(), 0);
 }
 
 // The window opens in "Stock ID to Add or Find"; Tab follows the screen: the item's fields row by
@@ -578,34 +518,6 @@ void StockWindowTest::keyboardOrder() {
                           u"txtDescription"_s, u"txtQuantity"_s, u"txtSupplierID"_s, u"lstVendors"_s,
                           u"txtLocation"_s, u"txtRetailUnitValue"_s, u"txtCostUnitValue"_s}));
     QCOMPARE(a.prompter().shown().size(), 0);
-}
-
-void StockWindowTest::helpLabelOpensTheTopic_data() {
-    QTest::addColumn<QString>("how");
-    QTest::newRow("click") << "click";
-    QTest::newRow("F1") << "F1";
-    QTest::newRow("Space on the label") << "Space";
-}
-
-void StockWindowTest::helpLabelOpensTheTopic() {
-    QFETCH(QString, how);
-    SharedStock shared;
-    shared.addStock(QStringLiteral("K1"));
-    Station a(shared.path(), QStringLiteral("AA"));
-    StockWindowPtr w = openStock(a);
-    showActive(w.get());
-    auto* help = control<QLabel>(w.get(), "Help");
-    if (how == QLatin1String("click")) {
-        QTest::mouseClick(help, Qt::LeftButton, {}, help->rect().center());
-    } else if (how == QLatin1String("F1")) {
-        QTest::keySequence(QApplication::focusWidget(), QKeySequence::HelpContents);
-    } else {
-        help->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(help, Qt::Key_Space);
-    }
-    QFile handOff(a.ws().filePath(QLatin1String(HelpTopic::handOffFileName)));
-    QVERIFY(handOff.open(QIODevice::ReadOnly));
-    QCOMPARE(handOff.readAll(), QByteArray("** Stock Record **\r\n"));
 }
 
 QTEST_MAIN(StockWindowTest)

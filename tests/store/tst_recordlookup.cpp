@@ -287,6 +287,28 @@ private slots:
         QCOMPARE(s.column(QStringLiteral("K2"), "Lock"), QStringLiteral("AA"));
     }
 
+    // A refused save is given up only on the record it was refused on: the same edits typed on
+    // the next record are saved.
+    void refusalGoesWithItsRecord() {
+        TwoStations s;
+        s.addStock(QStringLiteral("K1"));
+        s.addStock(QStringLiteral("K2"));
+        RecordLookup a = s.lookup(s.a, "AA");
+        RecordLookup b = s.lookup(s.b, "BB");
+        QCOMPARE(a.open(QStringLiteral("K1")).outcome, Outcome::Taken);
+        a.cursor().setValue(QStringLiteral("Description"), QStringLiteral("typed"));
+        clearLocks(*s.data.db(), Schema::stock());
+        QCOMPARE(b.open(QStringLiteral("K1")).outcome, Outcome::Taken);
+        QVERIFY_THROWS_EXCEPTION(SaveRefused, a.open(QStringLiteral("K2")));
+
+        a.removeOnView(); // Delete, after the refusal was shown
+        QCOMPARE(a.openFirstFree(), Scan::Opened);
+        QCOMPARE(a.keyOnView(), QStringLiteral("K2"));
+        a.cursor().setValue(QStringLiteral("Description"), QStringLiteral("typed"));
+        a.close();
+        QCOMPARE(s.column(QStringLiteral("K2"), "Description"), QStringLiteral("typed"));
+    }
+
     // Another connection holds the file's write lock while A closes: the release fails after
     // its tries, and A still holds K1 (the window stays open), until the file comes free.
     void closeThatCannotReleaseKeepsTheRecordHeld() {

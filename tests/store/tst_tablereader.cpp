@@ -66,6 +66,22 @@ private slots:
         query.filterValue = QStringLiteral("V1");
         QCOMPARE(rowsOf(db, query), (QStringList{QStringLiteral("a3"), QStringLiteral("b2")}));
     }
+
+    // A visitor that returns false ends the read: no row after it is handed on, and the
+    // connection is free for the next statement at once.
+    void visitorEndsTheRead() {
+        TempDatabase data;
+        Database& db = *data.db();
+        for (int i = 0; i < 600; ++i)
+            db.exec(QStringLiteral("INSERT INTO \"Stock\" (\"StockRef\") VALUES (?)"),
+                    {QStringLiteral("K%1").arg(i)});
+        int handed = 0;
+        TableReader::read(db, TableQuery(Schema::stock(), {QStringLiteral("StockRef")}),
+                          [&handed](const QStringView*) { return ++handed < 3; });
+        QCOMPARE(handed, 3);
+        db.transaction([&db] { db.exec(QStringLiteral("DELETE FROM \"Stock\"")); });
+        QVERIFY(!TableReader::hasRows(db, Schema::stock()));
+    }
 };
 
 QTEST_GUILESS_MAIN(TableReaderTest)

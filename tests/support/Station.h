@@ -16,8 +16,8 @@ public:
     Station() : ws_(folder_.path(), prompter_) {}
     Station(const QString& databasePath, const QString& lockCharacters) : Station() {
         if (!lockCharacters.isNull())
-            TextFile::writeLine(file(QStringLiteral("RURadi.ini")), lockCharacters);
-        TextFile::writeLine(file(QStringLiteral("VUDavarUdo.ini")), databasePath);
+            written(TextFile::writeLine(file(QStringLiteral("RURadi.ini")), lockCharacters));
+        written(TextFile::writeLine(file(QStringLiteral("VUDavarUdo.ini")), databasePath));
     }
 
     Workstation& ws() { return ws_; }
@@ -26,6 +26,11 @@ public:
     QString file(const QString& name) const { return ws_.filePath(name); }
 
 private:
+    static void written(const FileResult& result) {
+        if (!result.ok())
+            qFatal("%s", qPrintable(result.message()));
+    }
+
     QTemporaryDir folder_;
     ScriptedPrompter prompter_;
     Workstation ws_;

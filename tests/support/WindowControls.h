@@ -3,6 +3,8 @@
 // Finding and driving a window's controls by their names.
 
 #include <QApplication>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -11,6 +13,7 @@
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QWidget>
+#include <cmath>
 
 template <typename T> T* control(QWidget* window, const char* name) {
     T* found = window->findChild<T*>(QLatin1String(name));
@@ -68,4 +71,26 @@ inline QPointF offCentre(const QTextEdit* edit) {
             lines |= layout->lineAt(i).naturalTextRect().translated(layout->position());
     }
     return lines.center() - QRectF(edit->viewport()->rect()).center();
+}
+
+// Whether the lines of a text edit stand centred in it, as near as whole pixels and the font allow:
+// within half a character across and a quarter of a line down.
+inline bool centred(const QTextEdit* edit) {
+    const QPointF off = offCentre(edit);
+    const QFontMetricsF metrics(edit->font());
+    return std::abs(off.x()) <= metrics.averageCharWidth() / 2 &&
+           std::abs(off.y()) <= metrics.lineSpacing() / 4;
+}
+
+// The characters of a column layout (digits, letters, the blank, "|") whose advance in `font`
+// differs from that of "0": empty when the columns of a text in it line up.
+inline QString unevenCharacters(const QFont& font) {
+    const QFontMetricsF metrics(font);
+    const qreal width = metrics.horizontalAdvance(QLatin1Char('0'));
+    QString uneven;
+    for (const QChar c : QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz |")) {
+        if (metrics.horizontalAdvance(c) != width)
+            uneven += c;
+    }
+    return uneven;
 }

@@ -82,9 +82,20 @@ private:
 
 using TransactionsWindowPtr = std::unique_ptr<StockTransactionsWindow>;
 
+// The windows of these tests run on a clock stopped at the last second of a day: a window that
+// took the date from the system's clock would be a day behind a test that did, now and then.
+inline Clock stoppedClock() {
+    return Clock([] { return QDateTime(QDate(2013, 6, 30), QTime(23, 59, 59)).toUTC(); });
+}
+// The date the window shows as today.
+inline QString today() {
+    return QStringLiteral("2013/06/30");
+}
+
 // Chooses "Transactions" on the main menu of `station`: the entries are disabled, then the
 // window loads.
 inline TransactionsWindowPtr openTransactions(Station& station) {
+    station.ws().setClock(stoppedClock());
     station.ws().menu().setStockEnabled(false);
     return TransactionsWindowPtr(static_cast<StockTransactionsWindow*>(openTransactionsWindow(station.ws())));
 }

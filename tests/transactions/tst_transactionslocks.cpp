@@ -10,8 +10,6 @@ class TransactionsLocksTest : public QObject {
 private slots:
     void invalidAndHeldIdsKeepTheItemAndItsLock();
     void refusedLookupWithNoItemOnViewTakesNoLock();
-    void allInUseAtLoad_data();
-    void allInUseAtLoad();
     void twoWorkstationsAddTheSameItemAndDate();
     void itemDeletedElsewhereWhileOnView_data();
     void itemDeletedElsewhereWhileOnView();
@@ -68,28 +66,6 @@ void TransactionsLocksTest::refusedLookupWithNoItemOnViewTakesNoLock() {
 
     find(a, w.get(), u"K3"_s);
     QCOMPARE(shared.locks(), (QStringList{u"K1=CC"_s, u"K2=BB"_s, u"K3=AA"_s}));
-}
-
-void TransactionsLocksTest::allInUseAtLoad_data() {
-    QTest::addColumn<int>("answer");
-    QTest::newRow("OK") << int(Prompter::OkPressed);
-    QTest::newRow("Cancel") << int(Prompter::CancelPressed);
-}
-
-void TransactionsLocksTest::allInUseAtLoad() {
-    QFETCH(int, answer);
-    SharedLedger shared;
-    shared.addStock(u"K1"_s, {}, u"ZZ"_s);
-    shared.addStock(u"K2"_s, {}, u"YY"_s);
-    Station a(shared.path(), u"AA"_s);
-    a.prompter().answerMessage(answer);
-    TransactionsWindowPtr w = openTransactions(a);
-    QVERIFY(!w);
-    QCOMPARE(a.prompter().messages(), QStringList{u"All records currently in use please try later"_s});
-    QCOMPARE(a.prompter().shown().first().title, u"Continue"_s);
-    QCOMPARE(a.prompter().shown().first().buttons, int(Prompter::OkCancel));
-    QVERIFY(a.ws().menu().stockEnabled());
-    QCOMPARE(shared.locks(), (QStringList{u"K1=ZZ"_s, u"K2=YY"_s}));
 }
 
 // Lines carry no lock: B still shows K1's ledger after a vendor choice while A has K1 on view.

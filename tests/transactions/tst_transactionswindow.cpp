@@ -5,16 +5,10 @@
 #include <QFile>
 
 #include "TransactionStations.h"
-#include "shell/DateText.h"
-#include "shell/HelpTopic.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString today() {
-    return DateText::written(QDate::currentDate());
-}
 
 QString fileBytes(const QString& path) {
     QFile file(path);
@@ -47,9 +41,7 @@ private slots:
     void stockListClickSavesTheItemLeft();
     void vendorChoiceNarrowsTheListAndLeavesTheItem();
     void refreshStockKeepsTheItem();
-    void transferDataLeavesTheWindowAsItWas();
-    void closeOnAndOffAnItem();
-    void helpLabelOpensTheTopic();
+    void closeAfterAVendorChoiceReleasesNothing();
 };
 
 void TransactionsWindowTest::windowAndControls_data() {
@@ -132,7 +124,12 @@ void TransactionsWindowTest::captionsAndButtons() {
     QVERIFY(control<QPushButton>(w.get(), "cmdOutputToFile")->isEnabled());
     QVERIFY(!control<QLineEdit>(w.get(), "txtStockID")->isEnabled());
     QVERIFY(control<QLabel>(w.get(), "lblStockID")->isHidden());
-    QVERIFY(QFontInfo(control<QListView>(w.get(), "lstStockTransactions")->font()).fixedPitch());
+    // The ledger's columns line up under the heading's, whatever fixed font the machine has.
+    for (QWidget* fixed : {static_cast<QWidget*>(control<QListView>(w.get(), "lstStockTransactions")),
+                           static_cast<QWidget*>(control<QLabel>(w.get(), "lblHeading"))})
+        QCOMPARE(unevenCharacters(fixed->font()), QString());
+    QCOMPARE(control<QLabel>(w.get(), "lblHeading")->font(),
+             control<QListView>(w.get(), "lstStockTransactions")->font());
 }
 
 void TransactionsWindowTest::opensOnTheFirstFreeItemWithItsLedgerAndVendor() {
@@ -450,69 +447,20 @@ void TransactionsWindowTest::refreshStockKeepsTheItem() {
     QCOMPARE(a.prompter().shown().size(), 0);
 }
 
-void TransactionsWindowTest::transferDataLeavesTheWindowAsItWas() {
-    SharedLedger shared;
-    shared.addStock(u"K2"_s, u"Hex bolt"_s, {}, u"V1"_s);
-    shared.addVendor(u"V1"_s, u"North Road Depot"_s);
-    shared.addLine(u"K2"_s, u"2013/01/20"_s, 12, u"Delivered"_s);
-    shared.addLine(u"K9"_s, u"2014/02/01"_s, 3, u"item deleted"_s);
-    Station a(shared.path(), u"AA"_s);
-    TransactionsWindowPtr w = openTransactions(a);
-    const QStringList ledger = listLines(w.get(), "lstStockTransactions");
-    type(w.get(), "txtLocation", u"Shelf 9"_s);
-
-    a.prompter().answerInput(u"ALL"_s);
-    const QString path = a.file(u"DOVezez.csv"_s);
-    a.prompter().answerFile(path);
-    click(w.get(), "cmdOutputToFile");
-    QCOMPARE(a.prompter().messages(), QStringList());
-    QCOMPARE(fileBytes(path),
-             u"Stock ID,Description,Current Supplier,Supplier Name,Date,Comments,"
-             "Quantity Received,Transaction ID,\r\n"
-             "K2,Hex bolt,V1,North Road Depot,2013/01/20,Delivered,12,K22013/01/20,\r\n"
-             "K9,No Current Record,,No Current Record,2014/02/01,item deleted,3,K92014/02/01,\r\n"_s);
-    // The same item, ledger, vendor, lock and typing as before.
-    QCOMPARE(text(w.get(), "txtStockID"), u"K2"_s);
-    QCOMPARE(listLines(w.get(), "lstStockTransactions"), ledger);
-    QVERIFY(vendorLabelsShown(w.get()));
-    QCOMPARE(text(w.get(), "txtLocation"), u"Shelf 9"_s);
-    QCOMPARE(shared.locks(), QStringList{u"K2=AA"_s});
-}
-
-void TransactionsWindowTest::closeOnAndOffAnItem() {
+// After a vendor choice no item is on view and nothing is held: Close releases nothing, also not
+// a lock another workstation has taken on the item last shown.
+void TransactionsWindowTest::closeAfterAVendorChoiceReleasesNothing() {
     SharedLedger shared;
     shared.addStock(u"K1"_s);
     shared.addVendor(u"V1"_s, u"North Road Depot"_s);
     Station a(shared.path(), u"AA"_s);
-
-    TransactionsWindowPtr on = openTransactions(a);
-    QVERIFY(!a.ws().menu().stockEnabled());
-    type(on.get(), "txtRetailUnitValue", u"2.5"_s);
-    click(on.get(), "cmdClose");
-    QVERIFY(!on->isVisible());
-    QVERIFY(a.ws().menu().stockEnabled());
-    QCOMPARE(shared.stock(u"K1"_s, u"RetailValueEach"_s).toDouble(), 2.5);
-    QCOMPARE(shared.locks(), QStringList());
-
-    TransactionsWindowPtr off = openTransactions(a);
-    chooseVendor(off.get(), u"North Road Depot | V1"_s);
+    TransactionsWindowPtr w = openTransactions(a);
+    chooseVendor(w.get(), u"North Road Depot | V1"_s);
     shared.db().exec(u"UPDATE \"Stock\" SET \"Lock\" = 'BB'"_s); // taken by another workstation
-    click(off.get(), "cmdClose");
+    click(w.get(), "cmdClose");
     QVERIFY(a.ws().menu().stockEnabled());
-    QCOMPARE(shared.locks(), QStringList{u"K1=BB"_s}); // nothing released: nothing was held
+    QCOMPARE(shared.locks(), QStringList{u"K1=BB"_s});
     QCOMPARE(a.prompter().shown().size(), 0);
-}
-
-void TransactionsWindowTest::helpLabelOpensTheTopic() {
-    SharedLedger shared;
-    shared.addStock(u"K1"_s);
-    Station a(shared.path(), u"AA"_s);
-    TransactionsWindowPtr w = openTransactions(a);
-    showActive(w.get());
-    auto* help = control<QLabel>(w.get(), "Help");
-    QTest::mouseClick(help, Qt::LeftButton, {}, help->rect().center());
-    QCOMPARE(fileBytes(a.ws().filePath(QLatin1String(HelpTopic::handOffFileName))),
-             u"** Stock Transactions **\r\n"_s);
 }
 
 QTEST_MAIN(TransactionsWindowTest)

@@ -25,7 +25,7 @@ private:
     std::shared_ptr<Database> makeDatabase(Station& station) {
         if (TestEngine::onServer()) {
             servers_.push_back(std::make_unique<TestEngine::ServerDatabase>());
-            if (!Settings::writeDatabaseText(station.ws(), servers_.back()->uri()).isEmpty())
+            if (!Settings::writeDatabaseText(station.ws(), servers_.back()->uri()).ok())
                 qFatal("the database location cannot be written");
         }
         return Databases::create(*Settings::databaseLocation(station.ws()));

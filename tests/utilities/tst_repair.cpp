@@ -361,7 +361,7 @@ private slots:
         QFETCH(int, number);
         QFETCH(QString, said);
         Station station;
-        QCOMPARE(Settings::writeDatabaseText(station.ws(), stored), QString());
+        QVERIFY(Settings::writeDatabaseText(station.ws(), stored).ok());
         const QStringList before = QDir(station.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         RepairWindow window(station.ws());
         window.load(); // nothing is opened or created at load
@@ -423,7 +423,7 @@ private slots:
         TempDatabase data;
         addStock(*data.db(), 20, QString());
         Station station;
-        QCOMPARE(Settings::writeDatabaseText(station.ws(), data.path()), QString());
+        QVERIFY(Settings::writeDatabaseText(station.ws(), data.path()).ok());
         RepairWindow window(station.ws());
         window.load();
         QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cmdActionRepair")), Qt::LeftButton);
@@ -442,7 +442,7 @@ private slots:
         QUrl asRole(data.path());
         asRole.setUserName(role);
         Station clerk;
-        QCOMPARE(Settings::writeDatabaseText(clerk.ws(), asRole.toString()), QString());
+        QVERIFY(Settings::writeDatabaseText(clerk.ws(), asRole.toString()).ok());
         RepairWindow refused(clerk.ws());
         refused.load();
         QTest::mouseClick(refused.findChild<QPushButton*>(QStringLiteral("cmdActionRepair")), Qt::LeftButton);

@@ -20,7 +20,6 @@ private slots:
     void entryOpensItsOwnVendorWhateverItsText();
     void idLongerThanTheFieldShows_data();
     void idLongerThanTheFieldShows();
-    void sameNewIdOnTwoWorkstationsGivesOneRecord();
 };
 
 void VendorLookupTest::cancelledInputChangesNothing() {
@@ -244,22 +243,6 @@ void VendorLookupTest::idLongerThanTheFieldShows() {
         QCOMPARE(control<QLineEdit>(w.get(), "txtVendorId")->cursorPosition(), 0);
         QCOMPARE(shared.locks(), QStringList{onView + QStringLiteral("=AA")});
     }
-}
-
-void VendorLookupTest::sameNewIdOnTwoWorkstationsGivesOneRecord() {
-    SharedVendors shared;
-    shared.addVendor(QStringLiteral("V1"));
-    shared.addVendor(QStringLiteral("V2"));
-    Station a(shared.path(), QStringLiteral("AA"));
-    Station b(shared.path(), QStringLiteral("BB"));
-    VendorsWindowPtr wa = openVendors(a);
-    VendorsWindowPtr wb = openVendors(b);
-
-    addFind(a, wa.get(), QStringLiteral("new1"));
-    addFind(b, wb.get(), QStringLiteral("NEW1"));
-    QCOMPARE(b.prompter().messages(), QStringList{QStringLiteral("Record In Use by AA Please try Later ")});
-    QCOMPARE(shared.vendorCount(), 3);
-    QCOMPARE(shared.locks(), (QStringList{QStringLiteral("NEW1=AA"), QStringLiteral("V2=BB")}));
 }
 
 QTEST_MAIN(VendorLookupTest)

@@ -1,7 +1,6 @@
 // The Vendors window as a whole: its controls, its load, Refresh Suppliers, Delete, Close and
 // Help, and what it does when the engine fails.
 
-#include <QCloseEvent>
 #include <QLabel>
 
 #include "VendorStations.h"
@@ -17,23 +16,16 @@ private slots:
     void buttonsAndCaptions();
     void comboIsSortedWithoutRegardToCase();
     void emptyTableAtLoad();
-    void allInUseAtLoad();
     void loadOpensTheFirstFreeVendorInTableOrder();
     void deleteAnsweredCancel_data();
     void deleteAnsweredCancel();
     void deleteMovesToTheFirstFreeVendorInIdOrder();
     void deletingTheLastVendor();
     void refreshKeepsTheVendorAndSavesItsEdits();
-    void transferDataKeepsTheVendorHeldAndSavesItsEdits();
     void refreshBringsBackAVendorDeletedElsewhere_data();
     void refreshBringsBackAVendorDeletedElsewhere();
-    void closeWithNoVendorOnView();
-    void closeSavesEditsAndReleases_data();
-    void closeSavesEditsAndReleases();
     void closeReleasesOnlyItsOwnLock();
     void keyboardOrder();
-    void helpOpensTheVendorsTopic_data();
-    void helpOpensTheVendorsTopic();
     void engineFailureIsShownOnce();
 };
 
@@ -200,23 +192,8 @@ void VendorsWindowTest::emptyTableAtLoad() {
     auto* notice = control<NoDataNotice>(w.get(), "txtNoRecordsEntered");
     for (const char* name : {"txtAddressLine1", "txtFax"})
         QVERIFY(notice->geometry().contains(control<QLineEdit>(w.get(), name)->geometry()));
-    QVERIFY2(offCentre(notice).manhattanLength() <= 3,
+    QVERIFY2(centred(notice),
              qPrintable(QStringLiteral("%1, %2").arg(offCentre(notice).x()).arg(offCentre(notice).y())));
-}
-
-void VendorsWindowTest::allInUseAtLoad() {
-    SharedVendors shared;
-    shared.addVendor(QStringLiteral("V1"), {}, QStringLiteral("ZZ"));
-    shared.addVendor(QStringLiteral("V2"), {}, QStringLiteral("YY"));
-    Station a(shared.path(), QStringLiteral("AA"));
-    VendorsWindowPtr w = openVendors(a);
-    QVERIFY(!w);
-    QCOMPARE(a.prompter().messages(),
-             QStringList{QStringLiteral("All records currently in use please try later")});
-    QCOMPARE(a.prompter().shown().first().title, QStringLiteral("Continue"));
-    QCOMPARE(a.prompter().shown().first().buttons, int(Prompter::Ok));
-    QVERIFY(a.ws().menu().vendorsEnabled());
-    QCOMPARE(shared.locks(), (QStringList{QStringLiteral("V1=ZZ"), QStringLiteral("V2=YY")}));
 }
 
 void VendorsWindowTest::loadOpensTheFirstFreeVendorInTableOrder() {
@@ -326,32 +303,6 @@ void VendorsWindowTest::refreshKeepsTheVendorAndSavesItsEdits() {
     QCOMPARE(shared.locks(), QStringList{QStringLiteral("V1=AA")});
 }
 
-void VendorsWindowTest::transferDataKeepsTheVendorHeldAndSavesItsEdits() {
-    SharedVendors shared;
-    shared.addVendor(QStringLiteral("V2"), QStringLiteral("Ash Tools"));
-    shared.addVendor(QStringLiteral("V1"), QStringLiteral("North Road Depot"), QStringLiteral("ZZ"));
-    Station a(shared.path(), QStringLiteral("AA"));
-    VendorsWindowPtr w = openVendors(a); // on V2: V1 is held elsewhere
-    type(w.get(), "txtTelephone", QStringLiteral("01632 960000"));
-
-    const QString path = a.file(QStringLiteral("RORozazo.csv"));
-    a.prompter().answerFile(path);
-    click(w.get(), "cmdOutputToFile");
-    QCOMPARE(a.prompter().messages(), QStringList());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(),
-             QByteArray("Vendor ID,Address Line 1,Address Line 2,Address Line 3,Address Line 4,"
-                        "Address Line 5,Telephone,Fax,\r\n"
-                        "V1,North Road Depot,,,,,,,\r\n"
-                        "V2,Ash Tools,,,,,01632 960000,,\r\n"));
-    QCOMPARE(shared.vendor(QStringLiteral("V2"), QStringLiteral("Telephone")),
-             QStringLiteral("01632 960000"));
-    QCOMPARE(text(w.get(), "txtVendorId"), QStringLiteral("V2"));
-    QCOMPARE(vendorCombo(w.get())->currentText(), QStringLiteral("Ash Tools | V2"));
-    QCOMPARE(shared.locks(), (QStringList{QStringLiteral("V1=ZZ"), QStringLiteral("V2=AA")}));
-}
-
 void VendorsWindowTest::refreshBringsBackAVendorDeletedElsewhere_data() {
     QTest::addColumn<bool>("othersLeft");
     QTest::newRow("other vendors left") << true;
@@ -394,48 +345,6 @@ void VendorsWindowTest::refreshBringsBackAVendorDeletedElsewhere() {
     QCOMPARE(shared.locks(), QStringList());
 }
 
-void VendorsWindowTest::closeWithNoVendorOnView() {
-    SharedVendors shared;
-    Station a(shared.path(), QStringLiteral("AA"));
-    VendorsWindowPtr w = openVendors(a);
-    shared.addVendor(QStringLiteral("V1"), {}, QStringLiteral("ZZ")); // meanwhile, elsewhere
-
-    click(w.get(), "cmdClose");
-    QCOMPARE(a.prompter().shown().size(), 0);
-    QVERIFY(a.ws().menu().vendorsEnabled());
-    QCOMPARE(shared.vendorCount(), 1);
-    QCOMPARE(shared.locks(), QStringList{QStringLiteral("V1=ZZ")});
-}
-
-void VendorsWindowTest::closeSavesEditsAndReleases_data() {
-    QTest::addColumn<bool>("byDesktop");
-    QTest::newRow("Close button") << false;
-    QTest::newRow("closed by the desktop") << true;
-}
-
-void VendorsWindowTest::closeSavesEditsAndReleases() {
-    QFETCH(bool, byDesktop);
-    SharedVendors shared;
-    shared.addVendor(QStringLiteral("V1"), QStringLiteral("North Road Depot"));
-    Station a(shared.path(), QStringLiteral("AA"));
-    VendorsWindowPtr w = openVendors(a);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    type(w.get(), "txtAddressLine5", QStringLiteral("M1 1AA"));
-
-    if (byDesktop) {
-        QCloseEvent event; // Alt+F4 or the desktop's own close control
-        QApplication::sendEvent(w.get(), &event);
-        QVERIFY(event.isAccepted());
-    } else {
-        click(w.get(), "cmdClose");
-    }
-    QVERIFY(a.ws().menu().vendorsEnabled());
-    QCOMPARE(shared.locks(), QStringList());
-    QCOMPARE(shared.vendor(QStringLiteral("V1"), QStringLiteral("AddressLine5")), QStringLiteral("M1 1AA"));
-    QCOMPARE(a.prompter().shown().size(), 0);
-}
-
 void VendorsWindowTest::closeReleasesOnlyItsOwnLock() {
     SharedVendors shared;
     shared.addVendor(QStringLiteral("V1"));
@@ -470,32 +379,6 @@ void VendorsWindowTest::keyboardOrder() {
                                       QStringLiteral("txtFax"), QStringLiteral("cmdAddFind"),
                                       QStringLiteral("cmdDelete"), QStringLiteral("cmdOutputToFile"),
                                       QStringLiteral("cmdClose"), QStringLiteral("Help")}));
-}
-
-void VendorsWindowTest::helpOpensTheVendorsTopic_data() {
-    QTest::addColumn<bool>("byKey"); // F1, else a click
-    QTest::newRow("click") << false;
-    QTest::newRow("F1") << true;
-}
-
-void VendorsWindowTest::helpOpensTheVendorsTopic() {
-    QFETCH(bool, byKey);
-    SharedVendors shared;
-    shared.addVendor(QStringLiteral("V1"));
-    Station a(shared.path(), QStringLiteral("AA"));
-    VendorsWindowPtr w = openVendors(a);
-    showActive(w.get());
-
-    auto* help = control<HelpLabel>(w.get(), "Help");
-    QCOMPARE(help->marker(), QStringLiteral("** Vendors **"));
-    if (byKey) {
-        control<QLineEdit>(w.get(), "txtFax")->setFocus();
-        QTest::keySequence(QApplication::focusWidget(), QKeySequence::HelpContents);
-    } else {
-        QTest::mouseClick(help, Qt::LeftButton);
-    }
-    QCOMPARE(TextFile::readFirstLine(a.file(QLatin1String(HelpTopic::handOffFileName))).line,
-             QStringLiteral("** Vendors **"));
 }
 
 void VendorsWindowTest::engineFailureIsShownOnce() {

@@ -182,9 +182,9 @@ void PostgresEngine::abandonCreation(const DatabaseLocation& target) const noexc
 
 QStringList PostgresEngine::schemaStatements() const {
     QStringList statements{
-        QStringLiteral("CREATE COLLATION IF NOT EXISTS %1 (provider = icu, locale = 'und-u-ks-level2', "
-                       "deterministic = false)")
-            .arg(SqlText::quoted(QLatin1String(collationName)))};
+        SqlText::statement("CREATE COLLATION IF NOT EXISTS {collation} (provider = icu, "
+                           "locale = 'und-u-ks-level2', deterministic = false)",
+                           {{"collation", SqlText::quoted(QLatin1String(collationName))}})};
     statements.append(SchemaText::create(schemaWords()));
     return statements;
 }
@@ -205,7 +205,9 @@ bool PostgresEngine::streamsQueries() const {
 }
 
 QString PostgresEngine::ignoringCase(const QString& expression) const {
-    return expression + QLatin1String(" COLLATE ") + SqlText::quoted(QLatin1String(collationName));
+    return SqlText::statement(
+        "{expression} COLLATE {collation}",
+        {{"expression", expression}, {"collation", SqlText::quoted(QLatin1String(collationName))}});
 }
 
 int PostgresEngine::compareKeys(QStringView left, QStringView right) const {
@@ -219,8 +221,8 @@ bool PostgresEngine::passedPrefix(QStringView key, QStringView prefix) const {
 }
 
 QString PostgresEngine::insertStatement(const TableInfo& table, const QStringList& columns) const {
-    return Engine::insertStatement(table, columns) + QLatin1String(" RETURNING ") +
-           SqlText::quoted(QLatin1String(Schema::recordNoColumn));
+    return SqlText::statement("{insert} RETURNING {RecordNo}",
+                              {{"insert", Engine::insertStatement(table, columns)}});
 }
 
 qint64 PostgresEngine::insertedRecordNo(QSqlQuery& query) const {
@@ -233,13 +235,15 @@ int PostgresEngine::rowsPerInsert() const {
 }
 
 QString PostgresEngine::continueRecordNumbers(const TableInfo& table) const {
-    // The identity column goes on after the highest number written.
-    const QString recordNo = SqlText::quoted(QLatin1String(Schema::recordNoColumn));
-    return QStringLiteral("SELECT setval(pg_get_serial_sequence(%1, %2), coalesce(max(%3), 0) + 1, false) "
-                          "FROM %4")
-        .arg(QLatin1Char('\'') + SqlText::quoted(table.name) + QLatin1Char('\''),
-             QLatin1Char('\'') + QLatin1String(Schema::recordNoColumn) + QLatin1Char('\''), recordNo,
-             SqlText::quoted(table.name));
+    // The identity column goes on after the highest number written. pg_get_serial_sequence takes
+    // the quoted table name and the column name as texts.
+    const QString quotedTable = SqlText::quoted(table.name);
+    return SqlText::statement(
+        "SELECT setval(pg_get_serial_sequence({tablename}, {columnname}), "
+        "coalesce(max({RecordNo}), 0) + 1, false) FROM {table}",
+        {{"tablename", QLatin1Char('\'') + quotedTable + QLatin1Char('\'')},
+         {"columnname", QLatin1String("'%1'").arg(QLatin1String(Schema::recordNoColumn))},
+         {"table", quotedTable}});
 }
 
 QString PostgresEngine::keyFold(QStringView key) const {

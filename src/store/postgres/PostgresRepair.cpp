@@ -60,8 +60,8 @@ RepairResult repairOnServer(const PostgresEngine& engine, const DatabaseLocation
     const bool checkIndexes = amcheck && amcheck->next() && amcheck->value(0).toInt() > 0;
     for (const TableInfo* table : Schema::tables()) {
         const QString name = SqlText::quoted(table->name);
-        repair.run(QLatin1String("REINDEX TABLE ") + name);
-        repair.run(QLatin1String("VACUUM (ANALYZE) ") + name);
+        repair.run(SqlText::statement("REINDEX TABLE {table}", {{"table", name}}));
+        repair.run(SqlText::statement("VACUUM (ANALYZE) {table}", {{"table", name}}));
         if (!checkIndexes)
             continue;
         // Each B-tree index of the table, checked on its own so that each damaged one is named.

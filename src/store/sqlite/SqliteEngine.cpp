@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "store/SchemaText.h"
+#include "store/SqlText.h"
 #include "store/sqlite/KeyCollation.h"
 #include "store/sqlite/SqliteRepair.h"
 #include "store/sqlite/SqliteStatement.h"
@@ -344,7 +345,8 @@ QString SqliteEngine::beginWriteStatement() const {
 }
 
 QString SqliteEngine::ignoringCase(const QString& expression) const {
-    return expression + QLatin1String(" COLLATE ") + QLatin1String(collationName);
+    return SqlText::statement("{expression} COLLATE {collation}",
+                              {{"expression", expression}, {"collation", QLatin1String(collationName)}});
 }
 
 int SqliteEngine::compareKeys(QStringView left, QStringView right) const {
@@ -380,7 +382,8 @@ void SqliteEngine::readRows(const QSqlDatabase& db, const QString& sql, const QV
             return;
         if (step != SQLITE_ROW)
             throw failure();
-        visit(row);
+        if (!visit(row))
+            return;
     }
 }
 

@@ -68,19 +68,14 @@ public:
         for (const ColumnInfo& column : table.columns)
             columns.append(column.name);
         keyPosition_ = int(columns.indexOf(keyColumn_));
-        const QString quotedTable = SqlText::quoted(table.name);
-        const QString recordNo = SqlText::quoted(QLatin1String(Schema::recordNoColumn));
-        select_ = QLatin1String("SELECT ") + SqlText::quotedList(columns) + QLatin1String(" FROM ") +
-                  quotedTable + QLatin1String(" WHERE ") + recordNo +
-                  QLatin1String(" BETWEEN ? AND ? ORDER BY ") + recordNo;
-        QStringList marks;
-        for (qsizetype i = 0; i < columns.size(); ++i)
-            marks.append(QStringLiteral("?"));
-        insert_ = fresh.prepare(QLatin1String("INSERT INTO ") + quotedTable + QLatin1String(" (") +
-                                SqlText::quotedList(columns) + QLatin1String(") VALUES (") +
-                                marks.join(QLatin1String(", ")) + QLatin1Char(')'));
-        present_ = fresh.prepare(QLatin1String("SELECT 1 FROM ") + quotedTable + QLatin1String(" WHERE ") +
-                                 recordNo + QLatin1String(" = ?"));
+        const std::initializer_list<SqlText::Slot> names{{"table", SqlText::quoted(table.name)},
+                                                         {"columns", SqlText::quotedList(columns)},
+                                                         {"values", SqlText::placeholders(columns.size())}};
+        select_ = SqlText::statement(
+            "SELECT {columns} FROM {table} WHERE {RecordNo} BETWEEN ? AND ? ORDER BY {RecordNo}", names);
+        insert_ =
+            fresh.prepare(SqlText::statement("INSERT INTO {table} ({columns}) VALUES ({values})", names));
+        present_ = fresh.prepare(SqlText::statement("SELECT 1 FROM {table} WHERE {RecordNo} = ?", names));
     }
 
     RebuiltTable run() {
@@ -174,11 +169,11 @@ private:
         for (const IndexInfo& index : Schema::indexes()) {
             if (index.table != table_.name)
                 continue;
-            const QString sql =
-                QLatin1String("SELECT ") + SqlText::quoted(QLatin1String(Schema::recordNoColumn)) +
-                QLatin1String(", ") + SqlText::quoted(index.column) + QLatin1String(" FROM ") +
-                SqlText::quoted(table_.name) + QLatin1String(" INDEXED BY ") + SqlText::quoted(index.name) +
-                QLatin1String(" ORDER BY ") + SqlText::quoted(index.column);
+            const QString sql = SqlText::statement(
+                "SELECT {RecordNo}, {column} FROM {table} INDEXED BY {index} ORDER BY {column}",
+                {{"column", SqlText::quoted(index.column)},
+                 {"table", SqlText::quoted(table_.name)},
+                 {"index", SqlText::quoted(index.name)}});
             const RowVisitor entry = [&](const QSqlQuery& row) {
                 visit(row.value(0).toLongLong(),
                       index.column == keyColumn_ ? row.value(1).toString() : QString());
