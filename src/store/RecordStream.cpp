@@ -10,12 +10,11 @@
 namespace RecordStream {
 
 void read(Database& db, const TableInfo& table, const Visitor& visit) {
-    const QString recordNo = SqlText::quoted(QLatin1String(Schema::recordNoColumn));
     QStringList names{QLatin1String(Schema::recordNoColumn)};
     for (const ColumnInfo& column : table.columns)
         names.append(column.name);
-    const QString select = QLatin1String("SELECT ") + SqlText::quotedList(names) + QLatin1String(" FROM ") +
-                           SqlText::quoted(table.name);
+    const SqlText::Slot columns{"columns", SqlText::quotedList(names)};
+    const SqlText::Slot from{"table", SqlText::quoted(table.name)};
     const auto handOn = [&visit](qint64& last) {
         return [&visit, &last](const Engine::Row& row) {
             last = qint64(row.number(0));
@@ -24,11 +23,13 @@ void read(Database& db, const TableInfo& table, const Visitor& visit) {
     };
     qint64 last = 0;
     if (db.engine().streamsQueries()) {
-        db.readRows(select + QLatin1String(" ORDER BY ") + recordNo, {}, handOn(last));
+        db.readRows(SqlText::statement("SELECT {columns} FROM {table} ORDER BY {RecordNo}", {columns, from}),
+                    {}, handOn(last));
         return;
     }
-    const QString page = select + QLatin1String(" WHERE ") + recordNo + QLatin1String(" > ? ORDER BY ") +
-                         recordNo + QLatin1String(" LIMIT ") + QString::number(pageSize);
+    const QString page = SqlText::statement(
+        "SELECT {columns} FROM {table} WHERE {RecordNo} > ? ORDER BY {RecordNo} LIMIT {size}",
+        {columns, from, {"size", QString::number(pageSize)}});
     last = std::numeric_limits<qint64>::min();
     for (;;) {
         qint64 rows = 0;

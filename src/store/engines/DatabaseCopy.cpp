@@ -31,12 +31,9 @@ struct Stop {
 // How often the progress is told, in records.
 constexpr qint64 progressEvery = 1024;
 
-QString quoted(const char* name) {
-    return SqlText::quoted(QLatin1String(name));
-}
-
 qint64 countOf(Database& db, const TableInfo& table) {
-    QSqlQuery query = db.exec(QLatin1String("SELECT count(*) FROM ") + SqlText::quoted(table.name));
+    QSqlQuery query =
+        db.exec(SqlText::statement("SELECT count(*) FROM {table}", {{"table", SqlText::quoted(table.name)}}));
     const qint64 count = query.next() ? query.value(0).toLongLong() : 0;
     query.finish();
     return count;
@@ -106,11 +103,9 @@ private:
         for (const TableInfo* table : Schema::tables()) {
             if (!Schema::hasLock(*table))
                 continue;
-            QSqlQuery query = source_.exec(QLatin1String("SELECT ") + quoted(Schema::lockColumn) +
-                                           QLatin1String(", count(*) FROM ") + SqlText::quoted(table->name) +
-                                           QLatin1String(" WHERE ") + quoted(Schema::lockColumn) +
-                                           QLatin1String(" <> '' GROUP BY ") + quoted(Schema::lockColumn) +
-                                           QLatin1String(" ORDER BY ") + quoted(Schema::lockColumn));
+            QSqlQuery query = source_.exec(SqlText::statement(
+                "SELECT {Lock}, count(*) FROM {table} WHERE {Lock} <> '' GROUP BY {Lock} ORDER BY {Lock}",
+                {{"table", SqlText::quoted(table->name)}}));
             while (query.next())
                 holders.append(
                     QStringLiteral("\"%1\" holds %2")
@@ -159,7 +154,8 @@ private:
                 columns.append(column.name);
                 isNumber.append(column.type == ColumnType::Number);
             }
-            writers.push_back(std::make_unique<BulkWriter>(target, *table, columns, BulkWriter::Numbers::Kept));
+            writers.push_back(
+                std::make_unique<BulkWriter>(target, *table, columns, BulkWriter::Numbers::Kept));
             BulkWriter& writer = *writers.back();
             TableDigest digest(*table);
             QVarLengthArray<BulkValue, 16> values(columns.size());
