@@ -164,11 +164,11 @@ void CopyDatabaseWindow::offerToUse(const QString& text, const DatabaseLocation&
         return;
     // Stored as typed, as the Database Path window stores a path: the settings read it by the
     // same rule that found the target here.
-    const QString error = Settings::writeDatabaseText(ws_, text);
-    if (!error.isEmpty()) {
+    const FileResult written = Settings::writeDatabaseText(ws_, text);
+    if (!written.ok()) {
         ws_.prompter().message(QStringLiteral("This workstation still uses %1: its database path was not "
                                               "changed.\n%2")
-                                   .arg(source_->shown(), error),
+                                   .arg(source_->shown(), written.message()),
                                Prompter::OkExclamation, title());
         return;
     }
