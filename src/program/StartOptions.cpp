@@ -113,11 +113,11 @@ Start decide(const QStringList& arguments, const Places& places) {
 
     parser.addOption(QCommandLineOption(
         copyOption,
-        QStringLiteral("Copy every record of the program folder's database into TARGET, a new or empty "
+        QStringLiteral("Copy every record of the program folder's database into DB, a new or empty "
                        "database file or a postgresql:// URI, without a display: checks the copy record by "
                        "record, prints the report and exits with 0 when the copy was written and verified, "
-                       "1 when it was refused or failed (nothing is then left at TARGET)."),
-        QStringLiteral("TARGET")));
+                       "1 when it was refused or failed (nothing is then left at DB)."),
+        QStringLiteral("DB")));
 
     if (!parser.parse(arguments))
         return refuse(parser.errorText());

@@ -90,7 +90,7 @@ private slots:
             << args({"--folder", "nowhere", "--help"}) << Action::PrintHelp << none << "--folder <DIR>"
             << false;
         QTest::newRow("--help lists --copy-database")
-            << args({"--help"}) << Action::PrintHelp << none << "--copy-database <TARGET>" << false;
+            << args({"--help"}) << Action::PrintHelp << none << "--copy-database <DB>" << false;
         QTest::newRow("--version") << args({"--version"}) << Action::PrintVersion << none
                                    << "inventory-control 1.2.3\n"
                                    << false;
