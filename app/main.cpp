@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "program/CopyCommand.h"
+#include "program/DatabaseCheck.h"
 #include "program/ImportCommand.h"
 #include "program/StartOptions.h"
 #include "program/WindowCatalogue.h"
@@ -98,6 +99,15 @@ int main(int argc, char* argv[]) {
     case StartOptions::Action::Refuse:
         print(stderr, start.text);
         return start.exitCode();
+    case StartOptions::Action::CheckDatabase: {
+        // No window: the prompter is never asked.
+        QtPrompter prompter;
+        Workstation workstation(start.programFolder, prompter);
+        const DatabaseCheck::Report report = DatabaseCheck::run(workstation);
+        print(stdout, report.out);
+        print(stderr, report.err);
+        return report.exitCode;
+    }
     case StartOptions::Action::Import: {
         // No display: the report goes to the terminal.
         QCoreApplication app(argc, argv);

@@ -1,16 +1,22 @@
 // The Stock Record window on 10 000, 100 000 and 1 000 000 stock items: opening it from the
-// menu's call to the window shown on the first free item with its lists ready; closing it; Add
-// Find of an existing item and of a new one (creating it), from the click to the item on view
-// under lock and marked in the stock list; Refresh List.
+// menu's call to the window shown on the first free item with its lists ready and the item marked;
+// closing it; Add Find of an existing item and of a new one (creating it), from the click to the
+// item on view under lock and marked in the stock list; a letter typed in the stock list; Refresh
+// List. On a file, opening, a letter, a far Add Find and Refresh run by turns with their floors
+// (BenchFloor.h), each timed until every event it caused is processed.
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <cmath>
 #include <memory>
 #include <random>
 
+#include "BenchFloor.h"
 #include "BenchSupport.h"
 #include "BenchWindows.h"
 #include "shell/RecordWindow.h"
@@ -20,7 +26,7 @@
 
 namespace {
 
-constexpr int openRuns = 7;
+constexpr int openRuns = 11;
 constexpr int closeRuns = 7;
 constexpr int findWarmups = 20;
 constexpr int finds = 300;
@@ -30,6 +36,8 @@ constexpr double findGoalMs = 2;
 constexpr double serverFindGoalMs = 5;
 constexpr double addNewGoalRatio = 2;
 constexpr double refreshGoalMs = 150;
+constexpr int floorRuns = 21;
+constexpr double actionFloorGoal = 2;
 
 struct StockWindow {
     std::unique_ptr<RecordWindow> window;
@@ -116,14 +124,15 @@ void addNewFigures(BenchContext& ctx, BenchStation& station, int items) {
         });
     const int listed = int(w.list->model()->rowCount());
     w.window->close();
-    if (wrong > 0 || listed != items + made || !station.prompter.shown().isEmpty())
-        ctx.notes.append(
-            QStringLiteral("stock_add_new_1m: %1 lookups did not reach and mark their item; %2 lines "
-                           "listed for %3 items (%4)")
-                .arg(wrong)
-                .arg(listed)
-                .arg(items + made)
-                .arg(station.prompter.messages().join(QLatin1String("; "))));
+    if (wrong > 0 || !station.prompter.shown().isEmpty())
+        ctx.notes.append(QStringLiteral("stock_add_new_1m: %1 lookups did not reach and mark their item (%2)")
+                             .arg(wrong)
+                             .arg(station.prompter.messages().join(QLatin1String("; "))));
+    // Rows of parts of the list not read yet are where their keys are thought to stand: the
+    // length is corrected as those parts are read.
+    ctx.notes.append(QStringLiteral("stock_add_new_1m: %1 rows listed for %2 items after the finds")
+                         .arg(listed)
+                         .arg(items + made));
     Figure addNew;
     addNew.name = QStringLiteral("stock_add_new_1m");
     addNew.setPaired(paired);
@@ -140,41 +149,103 @@ void addNewFigures(BenchContext& ctx, BenchStation& station, int items) {
     ctx.add(find);
 }
 
-Figure refreshFigure(BenchContext& ctx, BenchStation& station, const QString& database, int items) {
+// Refresh List: the list read afresh, the item on view looked up again and marked.
+Figure refreshFigure(BenchContext& ctx, BenchStation& station, int items) {
     StockWindow w(station);
-    Figure figure;
-    figure.name = QStringLiteral("stock_refresh_1m");
-    figure.goal = QStringLiteral("< 150 ms median");
+    const QString name = QStringLiteral("stock_refresh_1m");
     if (!w.window) {
-        ctx.notes.append(QStringLiteral("stock_refresh_1m: the window did not open"));
-        return figure;
+        ctx.notes.append(name + QStringLiteral(": the window did not open"));
+        return {};
     }
     auto* refresh = w.window->findChild<QPushButton*>(QStringLiteral("cmdRefreshList"));
     const QString onView = w.window->keyOnView();
-    bool wrong = false;
     const double before = residentMb();
     double addedMb = 0;
-    const Paired paired = measurePaired(
-        refreshRuns,
-        [&] {
-            const Sample sample = timed([&] { refresh->click(); });
-            addedMb = std::max(addedMb, residentMb() - before);
-            wrong = wrong || w.window->keyOnView() != onView || w.list->model()->rowCount() < items;
-            return sample;
-        },
-        [&] {
-            return yardstickRun(
-                database, QStringLiteral("SELECT \"StockRef\", \"Description\" FROM \"Stock\" ORDER BY %1;")
-                              .arg(byKey(database, QStringLiteral("\"StockRef\""))));
-        });
+    FloorAction again;
+    again.run = [&] {
+        refresh->click();
+        addedMb = std::max(addedMb, residentMb() - before);
+        return w.window->keyOnView() == onView && w.list->model()->rowCount() == items &&
+               w.list->currentIndex().data(Qt::UserRole).toString() == onView;
+    };
+    again.leftOut = QStringLiteral("SELECT count(*) FROM \"");
+    Figure figure = floorFigure(
+        ctx, name, measureWithFloor(station.database, station.lockCharacters, refreshRuns, again));
     w.window->close();
-    if (wrong)
-        ctx.notes.append(
-            QStringLiteral("stock_refresh_1m: the window did not keep its item or list every item"));
-    figure.setPaired(paired);
-    figure.yardstickName = yardstickName(database);
     figure.addedMb = addedMb;
-    figure.met = !wrong && figure.ours.medianMs < refreshGoalMs;
+    figure.goal = QStringLiteral("< 150 ms median, <= 2x floor");
+    figure.met =
+        figure.ratios && figure.ratios->median <= actionFloorGoal && figure.ours.medianMs < refreshGoalMs;
+    return figure;
+}
+
+// The letters that begin the sample's stock IDs, by turns: each one typed in the stock list jumps
+// far from the line marked.
+const QList<QChar> farLetters{u'w', u'c', u'p', u'b', u'v', u'f', u'n', u'g'};
+
+// A letter typed in the stock list, which marks the next line that begins with it: from the key
+// press to every event processed, by turns with its floor. Between two letters the list is
+// shown afresh (Refresh List, untimed), so that each letter lands far from any line read.
+Figure typedLetterFigure(BenchContext& ctx, BenchStation& station) {
+    StockWindow w(station);
+    const QString name = QStringLiteral("stock_type_letter_1m");
+    if (!w.window) {
+        ctx.notes.append(name + QStringLiteral(": the window did not open"));
+        return {};
+    }
+    // Every letter a search of its own.
+    const int interval = QApplication::keyboardInputInterval();
+    QApplication::setKeyboardInputInterval(0);
+    w.list->setFocus();
+    int typed = 0;
+    FloorAction type;
+    type.run = [&] {
+        const QChar letter = farLetters.at(typed++ % farLetters.size());
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (letter.unicode() - u'a'), Qt::NoModifier,
+                        QString(letter));
+        QCoreApplication::sendEvent(w.list, &press);
+        return w.list->currentIndex().data().toString().startsWith(letter, Qt::CaseInsensitive);
+    };
+    auto* refresh = w.window->findChild<QPushButton*>(QStringLiteral("cmdRefreshList"));
+    type.reset = [&] {
+        refresh->click();
+        processAllEvents();
+        w.list->setFocus();
+    };
+    type.reset();
+    type.leftOut = QStringLiteral("SELECT count(*) FROM \"");
+    Figure figure =
+        floorFigure(ctx, name, measureWithFloor(station.database, station.lockCharacters, floorRuns, type));
+    QApplication::setKeyboardInputInterval(interval);
+    w.window->close();
+    figure.goal = QStringLiteral("<= 2x floor");
+    figure.met = figure.ratios && figure.ratios->median <= actionFloorGoal;
+    return figure;
+}
+
+// Add Find of items spread over the whole list, each far from the lines read before it.
+Figure farAddFindFigure(BenchContext& ctx, BenchStation& station, int items) {
+    StockWindow w(station);
+    const QString name = QStringLiteral("stock_add_find_far_1m");
+    if (!w.window) {
+        ctx.notes.append(name + QStringLiteral(": the window did not open"));
+        return {};
+    }
+    std::mt19937 random(17);
+    std::uniform_int_distribution<int> item(0, std::max(0, items - 1));
+    FloorAction find;
+    find.run = [&] {
+        const QString id = SampleData::stockRef(item(random));
+        w.search->setText(id);
+        w.addFind->click();
+        return w.window->keyOnView() == id && w.list->currentIndex().data(Qt::UserRole).toString() == id;
+    };
+    find.leftOut = QStringLiteral("SELECT count(*) FROM \"");
+    Figure figure =
+        floorFigure(ctx, name, measureWithFloor(station.database, station.lockCharacters, floorRuns, find));
+    w.window->close();
+    figure.goal = QStringLiteral("<= 2x floor");
+    figure.met = figure.ratios && figure.ratios->median <= actionFloorGoal;
     return figure;
 }
 
@@ -184,9 +255,10 @@ void benchStock(BenchContext& ctx) {
     const QString small = ctx.sampleDatabase(QStringLiteral("stock_10k"), {10000, 1000, 0});
     BenchStation smallStation(QDir(ctx.folder).filePath(QStringLiteral("stock_station_10k")), small,
                               QStringLiteral("BS"));
-    ctx.add(windowOpenFigure(ctx, QStringLiteral("stock_window_open_10k"),
-                             {&smallStation, &openStockWindow, false, "lstStock", 10000}, small,
-                             stockListsSql(small), openRuns));
+    const Figure smallOpen = windowOpenFigure(ctx, QStringLiteral("stock_window_open_10k"),
+                                              {&smallStation, &openStockWindow, false, "lstStock", 10000},
+                                              small, stockListsSql(small), openRuns);
+    ctx.add(smallOpen);
 
     // A copy of its own: the lookups write locks and add items, the other areas keep the data.
     const QString database = ctx.copyDatabase(ctx.database, QStringLiteral("stock_window"));
@@ -210,10 +282,14 @@ void benchStock(BenchContext& ctx) {
     BenchStation bigStation(QDir(ctx.folder).filePath(QStringLiteral("stock_station_1m")), big,
                             QStringLiteral("BM"));
     const WindowUnderTest bigWindow{&bigStation, &openStockWindow, false, "lstStock", million};
-    ctx.add(windowOpenFigure(ctx, QStringLiteral("stock_window_open_1m"), bigWindow, big, stockListsSql(big),
-                             openRuns));
+    Figure bigOpen = windowOpenFigure(ctx, QStringLiteral("stock_window_open_1m"), bigWindow, big,
+                                      stockListsSql(big), openRuns);
+    judgeOpen(ctx, bigOpen, smallOpen);
+    ctx.add(bigOpen);
     ctx.add(windowCloseFigure(ctx, QStringLiteral("stock_window_close_1m"), bigWindow, closeRuns));
-    ctx.add(refreshFigure(ctx, bigStation, big, million));
+    ctx.add(typedLetterFigure(ctx, bigStation));
+    ctx.add(farAddFindFigure(ctx, bigStation, million));
+    ctx.add(refreshFigure(ctx, bigStation, million));
     addNewFigures(ctx, bigStation, million);
     QFile::remove(big);
 }

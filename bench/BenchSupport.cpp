@@ -51,12 +51,15 @@ double childrenCpuMs() {
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
-// One run of `program` with `arguments`, its output thrown away, timed as shellRun says.
-std::optional<Sample> processRun(const QString& program, const QStringList& arguments) {
+} // namespace
+
+std::optional<Sample> programRun(const QString& program, const QStringList& arguments, bool quietOnly) {
     if (program.isEmpty())
         return std::nullopt;
     QProcess process;
     process.setStandardOutputFile(QProcess::nullDevice());
+    if (!quietOnly)
+        process.setStandardErrorFile(QProcess::nullDevice());
     const double cpu = childrenCpuMs();
     QElapsedTimer timer;
     timer.start();
@@ -64,10 +67,12 @@ std::optional<Sample> processRun(const QString& program, const QStringList& argu
     const bool finished = process.waitForFinished(-1);
     const Sample sample{double(timer.nsecsElapsed()) / 1e6, childrenCpuMs() - cpu};
     if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 ||
-        !process.readAllStandardError().isEmpty())
+        (quietOnly && !process.readAllStandardError().isEmpty()))
         return std::nullopt;
     return sample;
 }
+
+namespace {
 
 QString orDash(bool has, const QString& text) {
     return has ? text : QStringLiteral("-");
@@ -142,12 +147,12 @@ std::optional<Sample> shellRun(const QString& database, const QString& sql) {
 
 std::optional<Sample> shellRun(const QString& database, const QStringList& commands,
                                const QStringList& options) {
-    return processRun(sqliteShell(),
+    return programRun(sqliteShell(),
                       QStringList{QStringLiteral("-batch")} + options + QStringList{database} + commands);
 }
 
 std::optional<Sample> psqlRun(const QString& uri, const QString& sql) {
-    return processRun(QStandardPaths::findExecutable(QStringLiteral("psql")),
+    return programRun(QStandardPaths::findExecutable(QStringLiteral("psql")),
                       {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
                        QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-o"), QProcess::nullDevice(), uri,
                        QStringLiteral("-c"), sql});

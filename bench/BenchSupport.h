@@ -53,6 +53,10 @@ std::optional<Sample> shellRun(const QString& database, const QString& sql);
 std::optional<Sample> shellRun(const QString& database, const QStringList& commands,
                                const QStringList& options);
 
+// One run of `program` with `arguments`, its output thrown away, timed as shellRun; nullopt when
+// it failed (with `quietOnly`, also when it wrote anything on stderr).
+std::optional<Sample> programRun(const QString& program, const QStringList& arguments, bool quietOnly = true);
+
 // psql (-X, output thrown away, stopped at the first error) executing `sql` on the server database
 // `uri`, timed as shellRun; nullopt when there is no psql or it failed.
 std::optional<Sample> psqlRun(const QString& uri, const QString& sql);

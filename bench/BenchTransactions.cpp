@@ -1,9 +1,10 @@
-// The Stock Transactions window on a big ledger: the sample items and vendors with the
-// goods-received lines made up to 1 000 000, one item with exactly 1 000 of them. Opening that
-// item's ledger, opening the window, and Add Line on that file.
+// The Stock Transactions window on 1 000 000 stock items with 1 000 000 goods-received lines, one
+// item with exactly 1 000 of them. Opening the window; picking that item in the stock list, from
+// an item far from it in the list; Add Line on that file. Opening and picking run by turns with
+// their floors (BenchFloor.h), each timed until every event it caused is processed.
 //
-// The file is made here, from a copy of the sample data, so the other areas keep their smaller
-// file; making it is timed and printed under the table.
+// The file is made here, from a copy of the million items of the stock area's sample data, so the
+// other areas keep their smaller files; making it is timed and printed under the table.
 
 #include <QAbstractItemView>
 #include <QDate>
@@ -17,9 +18,11 @@
 #include <memory>
 #include <optional>
 
+#include "BenchFloor.h"
 #include "BenchSupport.h"
 #include "BenchWindows.h"
 #include "shell/RecordWindow.h"
+#include "shell/StoredListModel.h"
 #include "store/Database.h"
 #include "store/engines/Databases.h"
 #include "transactions/Ledger.h"
@@ -27,12 +30,14 @@
 
 namespace {
 
+constexpr int totalItems = 1000000;
 constexpr int totalLines = 1000000;
 constexpr int itemLines = 1000;
 constexpr int ledgerWarmups = 5;
-constexpr int ledgerOpens = 201;
-constexpr double ledgerGoalMs = 10;
-constexpr int openRuns = 7;
+constexpr int ledgerOpens = 51;
+constexpr double ledgerGoalRatio = 2;
+constexpr int openRuns = 11;
+constexpr double openGoalMs = 60;
 constexpr int addWarmups = 10;
 constexpr int adds = 200;
 
@@ -44,7 +49,7 @@ QString dateText(const QDate& date) {
 struct BigLedger {
     QString database;
     QString item;
-    QString otherItem; // an item with few lines, to move away to between opens
+    QString otherItem; // an item with few lines far from it in the list, to move away to between opens
     QString spareItem; // an item the window never opens, for timing the engine alone
     qint64 firstRecordNo = 0;
     qint64 lastRecordNo = 0;
@@ -55,23 +60,18 @@ qint64 countOf(Database& db, const QString& sql, const QVariantList& values = {}
     return query.next() ? query.value(0).toLongLong() : -1;
 }
 
-// Adds to a copy of the sample data: the item's own 1 000 lines (its sample lines removed),
-// then lines of the other items, item after item in key order, up to 1 000 000 lines in all.
+// Adds to a copy of the million items: the item's own 1 000 lines, then lines of the other items,
+// item after item in key order, up to 1 000 000 lines in all.
 std::optional<BigLedger> makeBigLedger(BenchContext& ctx) {
-    if (ctx.counts.items < 3) {
-        ctx.notes.append(QStringLiteral("transactions: the sample data needs at least three items"));
-        return std::nullopt;
-    }
     BigLedger big;
-    big.database = QDir(ctx.folder).filePath(QStringLiteral("transactions.db"));
-    QFile::remove(big.database);
-    if (!QFile::copy(ctx.database, big.database)) {
-        ctx.notes.append(QStringLiteral("transactions: the sample database could not be copied"));
-        return std::nullopt;
-    }
-    const int itemIndex = ctx.counts.items / 2;
+    big.database = ctx.copyDatabase(ctx.sampleDatabase(QStringLiteral("stock_1m"), {totalItems, 10000, 0}),
+                                    QStringLiteral("transactions"));
+    const int items = totalItems;
+    const int itemIndex = items / 2;
     big.item = SampleData::stockRef(itemIndex);
-    big.otherItem = SampleData::stockRef(itemIndex + 1);
+    // The sample's IDs begin with one of ten families by turns: the next item is of another family,
+    // far away in the list.
+    big.otherItem = SampleData::stockRef(itemIndex + 3);
     big.spareItem = SampleData::stockRef(itemIndex + 2);
 
     QElapsedTimer timer;
@@ -101,7 +101,7 @@ std::optional<BigLedger> makeBigLedger(BenchContext& ctx) {
         const qint64 missing =
             totalLines - countOf(*db, QStringLiteral("SELECT count(*) FROM StockTransactions"));
         QStringList others;
-        for (int i = 0; i < ctx.counts.items; ++i) {
+        for (int i = 0; i < items; ++i) {
             if (i != itemIndex)
                 others.append(SampleData::stockRef(i));
         }
@@ -177,44 +177,41 @@ private:
     QList<double> samples_;
 };
 
-// Open stock ledger of the item with 1 000 lines, as a click on its stock line runs it: the
-// item left is released, the item taken under lock, its lines read and listed, its vendor shown.
-Figure ledgerFigure(BenchContext& ctx, RecordWindow& window, const BigLedger& big) {
-    CommitAlone commit(big.database, big.spareItem);
-    // The shell reads the same rows and columns by their record numbers: it has no reading of
-    // the key collation, so it cannot use the "StockID" index.
-    const QString sql = QStringLiteral("SELECT Date, Comment, QuantityReceived FROM StockTransactions "
-                                       "WHERE RecordNo BETWEEN %1 AND %2;")
-                            .arg(big.firstRecordNo)
-                            .arg(big.lastRecordNo);
-    for (int i = 0; i < ledgerWarmups; ++i) {
-        window.openRecord(big.otherItem);
-        window.openRecord(big.item);
+// Picking the item with 1 000 lines in the stock list, from an item far from it: the item left is
+// released, the item taken under lock, its lines read and listed, its vendor shown, its line
+// marked. The user has scrolled to the item's line before clicking it; that is not timed.
+Figure ledgerFigure(BenchContext& ctx, BenchStation& station, RecordWindow& window, const BigLedger& big) {
+    auto* list = window.findChild<QAbstractItemView*>(QStringLiteral("lstStock"));
+    auto* model = list ? qobject_cast<StoredListModel*>(list->model()) : nullptr;
+    if (!model) {
+        ctx.notes.append(QStringLiteral("ledger_open_1k_of_1m: the window has no stock list"));
+        return {};
     }
-    int wrong = 0;
-    const Paired paired = measurePaired(
-        ledgerOpens,
-        [&] {
-            window.openRecord(big.otherItem);
-            const Sample sample = timed([&] { window.openRecord(big.item); });
-            if (window.keyOnView() != big.item || rowsOf(&window, "lstStockTransactions") != itemLines)
-                ++wrong;
-            commit.timeLockWrite();
-            return sample;
-        },
-        [&] { return shellRun(big.database, sql); });
-    if (wrong > 0)
-        ctx.notes.append(QStringLiteral("ledger_open_1k_of_1m: %1 opens did not list the item's %2 lines")
-                             .arg(wrong)
-                             .arg(itemLines));
-
-    Figure figure;
-    figure.name = QStringLiteral("ledger_open_1k_of_1m");
-    figure.setPaired(paired);
+    QModelIndex line;
+    const auto awayAndBack = [&] {
+        window.openRecord(big.otherItem);
+        line = model->index(model->rowOfKey(big.item));
+        list->scrollTo(line);
+        processAllEvents();
+    };
+    for (int i = 0; i < ledgerWarmups; ++i) {
+        awayAndBack();
+        emit list->clicked(line);
+    }
+    awayAndBack();
+    FloorAction pick;
+    pick.run = [&] {
+        emit list->clicked(line);
+        return window.keyOnView() == big.item && rowsOf(&window, "lstStockTransactions") == itemLines &&
+               list->currentIndex().data(Qt::UserRole).toString() == big.item;
+    };
+    pick.reset = awayAndBack;
+    pick.leftOut = QStringLiteral("SELECT count(*) FROM \"");
+    Figure figure = floorFigure(ctx, QStringLiteral("ledger_open_1k_of_1m"),
+                                measureWithFloor(big.database, station.lockCharacters, ledgerOpens, pick));
     figure.showP99 = true;
-    figure.yardstickName = QStringLiteral("sqlite3 shell");
-    figure.goal = QStringLiteral("< 10 ms median");
-    figure.met = wrong == 0 && figure.ours.medianMs < ledgerGoalMs;
+    figure.goal = QStringLiteral("<= 2x floor");
+    figure.met = figure.ratios && figure.ratios->median <= ledgerGoalRatio;
 
     // The read alone, without the lock, the list and the vendor.
     Ledger ledger(Databases::open(DatabaseLocation::file(big.database)));
@@ -224,12 +221,9 @@ Figure ledgerFigure(BenchContext& ctx, RecordWindow& window, const BigLedger& bi
         ledger.read(big.item, [&read](LedgerRecord&&) { ++read; });
     });
     ctx.notes.append(QStringLiteral("ledger_open_1k_of_1m: the ledger read alone (one seek on \"StockID\", a "
-                                    "walk over the item's %1 records) takes %2 ms; one committed lock write "
-                                    "alone, timed between the opens, %3 ms (medians). The shell reads the "
-                                    "same rows by record number")
+                                    "walk over the item's %1 records) takes %2 ms (median)")
                          .arg(read)
-                         .arg(alone.medianMs, 0, 'f', 3)
-                         .arg(commit.timing().medianMs, 0, 'f', 3));
+                         .arg(alone.medianMs, 0, 'f', 3));
     return figure;
 }
 
@@ -284,15 +278,18 @@ void benchTransactions(BenchContext& ctx) {
         return;
     BenchStation station(QDir(ctx.folder).filePath(QStringLiteral("transactions_station")), big->database,
                          QStringLiteral("BT"));
-    ctx.add(windowOpenFigure(ctx, QStringLiteral("transactions_window_open_100k"),
-                             {&station, &openTransactionsWindow, false, "lstStock", ctx.counts.items},
-                             big->database, stockListsSql(big->database), openRuns));
+    Figure open = windowOpenFigure(ctx, QStringLiteral("transactions_window_open_1m"),
+                                   {&station, &openTransactionsWindow, false, "lstStock", totalItems},
+                                   big->database, stockListsSql(big->database), openRuns);
+    open.goal += QStringLiteral(", < 60 ms median");
+    open.met = open.met.value_or(false) && open.ours.medianMs < openGoalMs;
+    ctx.add(open);
     std::unique_ptr<RecordWindow> window = station.open(&openTransactionsWindow);
     if (!window) {
         ctx.notes.append(QStringLiteral("transactions: the window did not open"));
         return;
     }
-    ctx.add(ledgerFigure(ctx, *window, *big));
+    ctx.add(ledgerFigure(ctx, station, *window, *big));
     ctx.add(addLineFigure(ctx, station, *window, *big));
     window->close();
     QFile::remove(big->database); // a big file: not kept until the end of the run

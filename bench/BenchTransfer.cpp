@@ -1,11 +1,15 @@
-// Transfer files of many records: the stock transfer file of the 100 000 sample items, and the
+// Transfer files of many records, on 1 000 000 stock items: the stock transfer file, and the
 // goods-received transfer file of 1 000 000 lines with each line's item and vendor, each run by
-// turns with the sqlite3 shell writing the same rows as CSV (.mode csv, .once) from the same
-// database file into the same folder.
+// turns with the sqlite3 shell writing rows as CSV (.mode csv, .once) from the same database file
+// into the same folder, the key collation loaded into it (the collation extension), so that it
+// reads in key order through the same indexes. For the stock file the shell writes the same rows;
+// for the goods-received file it writes the lines alone, without the joins that find each line's
+// item and vendor (the joins' share is the program's to keep small: the item and vendor of a line
+// are looked up in tables of a million records each).
 //
-// The big file is made here, from a copy of the sample data: lines are added day after day for
-// every item, as goods come in over time, so the table's own order is by date while the file
-// lists the lines by item.
+// The big file is made here, from a copy of the million items of the stock area's sample data: a
+// line is added for every item, as goods come in, so the table's own order is by date while the
+// file lists the lines by item.
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,10 +28,12 @@
 
 namespace {
 
+constexpr int totalItems = 1000000;
 constexpr int totalLines = 1000000;
-constexpr int stockRuns = 7;
+constexpr int stockRuns = 5;
 constexpr int transactionsRuns = 5;
-constexpr double goalRatio = 1.5;
+constexpr double stockGoalRatio = 1.5;
+constexpr double transactionsGoalRatio = 3;
 
 qint64 countOf(Database& db, const QString& sql) {
     QSqlQuery query = db.exec(sql);
@@ -45,21 +51,16 @@ qint64 linesOf(const QString& path) {
     return lines;
 }
 
-// A copy of the sample data with goods-received lines added up to `totalLines`: one line of
+// A copy of the million items with goods-received lines added up to `totalLines`: one line of
 // every item a day, item after item in the table's order.
-std::optional<QString> makeBigLedger(BenchContext& ctx) {
-    const QString path = QDir(ctx.folder).filePath(QStringLiteral("transfer.db"));
-    QFile::remove(path);
-    if (ctx.counts.items < 1 || !QFile::copy(ctx.database, path)) {
-        ctx.notes.append(QStringLiteral("transfer: no copy of the sample data with items to add lines to"));
-        return std::nullopt;
-    }
+std::optional<QString> makeBigLedger(BenchContext& ctx, const QString& items) {
+    const QString path = ctx.copyDatabase(items, QStringLiteral("transfer"));
     QElapsedTimer timer;
     timer.start();
     const auto db = Databases::open(DatabaseLocation::file(path));
     const qint64 missing =
         totalLines - countOf(*db, QStringLiteral("SELECT count(*) FROM StockTransactions"));
-    const qint64 days = (missing + ctx.counts.items - 1) / ctx.counts.items;
+    const qint64 days = (missing + totalItems - 1) / totalItems;
     // Days from 1990 on, before any date of the sample lines: no item gets two lines of a day.
     db->transaction([&] {
         db->exec(QStringLiteral(
@@ -77,11 +78,13 @@ std::optional<QString> makeBigLedger(BenchContext& ctx) {
     return path;
 }
 
-// One run of the shell writing the rows of `sql` with a header line as CSV to `file`, timed;
-// nullopt when it failed.
+// One run of the shell writing the rows of `sql` with a header line as CSV to `file`, the key
+// collation loaded, timed; nullopt when it failed.
 std::optional<Sample> shellCsvRun(const QString& database, const QString& file, const QString& sql) {
-    return shellRun(database, {QStringLiteral(".once ") + file, sql},
-                    {QStringLiteral("-csv"), QStringLiteral("-header")});
+    return shellRun(
+        database,
+        {QStringLiteral(".load ") + QLatin1String(IC_ICASE_EXTENSION), QStringLiteral(".once ") + file, sql},
+        {QStringLiteral("-csv"), QStringLiteral("-header")});
 }
 
 // The median of `runs` runs of the shell writing `sql` as CSV into `folder`; nullopt when it failed.
@@ -101,11 +104,11 @@ std::optional<Timing> shellCsvTiming(const QString& database, const QString& fol
 }
 
 // Transfer Data of `member` on `database`, from the Save dialog's answer to the file in place,
-// and the shell writing `shellSql` by turns; the first round warms up. `unorderedSql`: the
-// same rows in the table's own order, which spares the shell its sort; timed after, for a note.
+// and the shell writing `shellSql` by turns; the first round warms up. `noteSql`: what else the
+// shell is timed writing, after, for a note (the same rows with the joins).
 Figure transferFigure(BenchContext& ctx, const QString& name, const QString& database,
-                      const TransferMember& member, const QString& shellSql, const QString& unorderedSql,
-                      int runs) {
+                      const TransferMember& member, const QString& shellSql, const QString& noteSql, int runs,
+                      double goalRatio) {
     BenchStation station(QDir(ctx.folder).filePath(name), database, QStringLiteral("TR"));
     const QString ours = station.ws->filePath(member.defaultName);
     const QString theirs = station.ws->filePath(QStringLiteral("shell.csv"));
@@ -133,15 +136,17 @@ Figure transferFigure(BenchContext& ctx, const QString& name, const QString& dat
     figure.name = name;
     figure.setPaired(paired);
     figure.yardstickName = QStringLiteral("sqlite3 shell, CSV");
-    if (const std::optional<Timing> unordered =
-            shellCsvTiming(database, station.ws->programFolder(), unorderedSql, std::max(3, runs / 2)))
-        ctx.notes.append(
-            QStringLiteral("%1: the shell writing the same rows unsorted, in the table's own order, "
-                           "takes %2 ms (median): %3x of it")
-                .arg(name)
-                .arg(unordered->medianMs, 0, 'f', 1)
-                .arg(figure.ours.medianMs / unordered->medianMs, 0, 'f', 2));
-    figure.goal = QStringLiteral("<= 1.5x shell");
+    if (!noteSql.isEmpty()) {
+        if (const std::optional<Timing> other =
+                shellCsvTiming(database, station.ws->programFolder(), noteSql, std::max(3, runs / 2)))
+            ctx.notes.append(
+                QStringLiteral("%1: the shell writing the lines with their items and vendors (the "
+                               "joins) takes %2 ms (median): ours is %3x of it")
+                    .arg(name)
+                    .arg(other->medianMs, 0, 'f', 1)
+                    .arg(figure.ours.medianMs / other->medianMs, 0, 'f', 2));
+    }
+    figure.goal = QStringLiteral("<= %1x shell").arg(goalRatio);
     if (figure.ratios)
         figure.met = messages.isEmpty() && figure.ratios->median <= goalRatio;
     return figure;
@@ -150,27 +155,27 @@ Figure transferFigure(BenchContext& ctx, const QString& name, const QString& dat
 } // namespace
 
 void benchTransfer(BenchContext& ctx) {
-    // The shell cannot compare keys as the program does (the collation is the program's own), so
-    // it compares them with NOCASE, which orders and matches the sample's IDs the same way; no
-    // index serves that, so it sorts.
-    const QString stockColumns = QStringLiteral("SELECT StockRef, Description, StockQuantity, Location, "
-                                                "RetailValueEach, CostValueEach, Supplier FROM Stock");
-    ctx.add(transferFigure(ctx, QStringLiteral("transfer_stock_100k"), ctx.database, TransferMembers::stock(),
-                           stockColumns + QStringLiteral(" ORDER BY StockRef COLLATE NOCASE, RecordNo"),
-                           stockColumns, stockRuns));
+    const QString items = ctx.sampleDatabase(QStringLiteral("stock_1m"), {totalItems, 10000, 0});
+    ctx.add(transferFigure(
+        ctx, QStringLiteral("transfer_stock_1m"), items, TransferMembers::stock(),
+        QStringLiteral("SELECT StockRef, Description, StockQuantity, Location, RetailValueEach, "
+                       "CostValueEach, Supplier FROM Stock ORDER BY StockRef, RecordNo"),
+        {}, stockRuns, stockGoalRatio));
 
-    const std::optional<QString> big = makeBigLedger(ctx);
+    const std::optional<QString> big = makeBigLedger(ctx, items);
     if (!big)
         return;
-    const QString lines = QStringLiteral(
+    const QString joined = QStringLiteral(
         "SELECT t.StockId, coalesce(s.Description, 'No Current Record'), coalesce(s.Supplier, ''), "
         "coalesce(v.AddressLine1, 'No Current Record'), t.Date, t.Comment, t.QuantityReceived, "
         "t.StockDateID FROM StockTransactions AS t "
-        "LEFT JOIN Stock AS s ON s.StockRef = t.StockId COLLATE NOCASE "
-        "LEFT JOIN Supplier AS v ON v.SupplierID = s.Supplier COLLATE NOCASE AND s.Supplier <> ''");
+        "LEFT JOIN Stock AS s ON s.StockRef = t.StockId "
+        "LEFT JOIN Supplier AS v ON v.SupplierID = s.Supplier AND s.Supplier <> '' "
+        "ORDER BY t.StockDateID, t.RecordNo");
     ctx.add(transferFigure(ctx, QStringLiteral("transfer_transactions_1m"), *big,
                            TransferMembers::transactions(),
-                           lines + QStringLiteral(" ORDER BY t.StockDateID COLLATE NOCASE, t.RecordNo"),
-                           lines, transactionsRuns));
+                           QStringLiteral("SELECT StockId, Date, Comment, QuantityReceived, StockDateID "
+                                          "FROM StockTransactions ORDER BY StockDateID, RecordNo"),
+                           joined, transactionsRuns, transactionsGoalRatio));
     QFile::remove(*big); // a big file: not kept until the end of the run
 }

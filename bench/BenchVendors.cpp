@@ -1,5 +1,6 @@
 // Opening the Vendors window on 10 000, 100 000 and 1 000 000 vendors: from the menu's call to
-// the window shown on the first free vendor, its combo ready with every vendor.
+// the window shown on the first free vendor, its combo ready with every vendor and on that vendor,
+// every event processed.
 
 #include <QDir>
 
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr int openRuns = 7;
+constexpr int openRuns = 11;
 
 Figure openFigure(BenchContext& ctx, const QString& name, int vendors) {
     // A database of its own with only vendors: the window reads nothing else.
@@ -22,12 +23,16 @@ Figure openFigure(BenchContext& ctx, const QString& name, int vendors) {
 } // namespace
 
 void benchVendors(BenchContext& ctx) {
-    ctx.add(openFigure(ctx, QStringLiteral("vendor_window_open_10k"), 10000));
+    const Figure small = openFigure(ctx, QStringLiteral("vendor_window_open_10k"), 10000);
+    ctx.add(small);
     ctx.add(openFigure(ctx, QStringLiteral("vendor_window_open_100k"), 100000));
-    if (ctx.server)
+    if (ctx.server) {
         ctx.notes.append(QStringLiteral(
             "vendor_window_open_1m: not measured on a server, to keep the run short (a million "
             "records take about a minute to make there)"));
-    else
-        ctx.add(openFigure(ctx, QStringLiteral("vendor_window_open_1m"), 1000000));
+        return;
+    }
+    Figure big = openFigure(ctx, QStringLiteral("vendor_window_open_1m"), 1000000);
+    judgeOpen(ctx, big, small);
+    ctx.add(big);
 }

@@ -4,9 +4,11 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 
+#include "BenchFloor.h"
 #include "shell/RecordWindow.h"
 #include "shell/TextFile.h"
 
@@ -16,6 +18,8 @@ constexpr double openGoalMs = 150;
 constexpr double openGoalMb = 20;
 constexpr double closeGoalMs = 50;
 constexpr double serverGoalRatio = 3;
+constexpr double openFloorGoal = 1.5;
+constexpr double openSlopeGoal = 0.05;
 
 int linesOf(QWidget* window, const char* name) {
     if (auto* combo = window->findChild<QComboBox*>(QLatin1String(name)))
@@ -24,13 +28,23 @@ int linesOf(QWidget* window, const char* name) {
     return view ? view->model()->rowCount() : -1;
 }
 
+// The key of the line marked in the list.
+QString markedKey(QWidget* window, const char* name) {
+    if (auto* combo = window->findChild<QComboBox*>(QLatin1String(name)))
+        return combo->currentData(Qt::UserRole).toString();
+    auto* view = window->findChild<QAbstractItemView*>(QLatin1String(name));
+    return view ? view->currentIndex().data(Qt::UserRole).toString() : QString();
+}
+
 bool openedWell(RecordWindow* window, const WindowUnderTest& test) {
-    return window && window->hasRecordOnView() && linesOf(window, test.list) == test.lines;
+    return window && window->hasRecordOnView() && linesOf(window, test.list) == test.lines &&
+           markedKey(window, test.list) == window->keyOnView();
 }
 
 } // namespace
 
-BenchStation::BenchStation(const QString& folder, const QString& database, const QString& lockCharacters) {
+BenchStation::BenchStation(const QString& folder, const QString& databaseText, const QString& lock)
+    : database(databaseText), lockCharacters(lock) {
     QDir().mkpath(folder);
     ws = std::make_unique<Workstation>(folder, prompter);
     for (const auto& [name, line] : {std::pair(QStringLiteral("RURadi.ini"), lockCharacters),
@@ -67,32 +81,60 @@ QString vendorListSql(const QString& database) {
 }
 
 Figure windowOpenFigure(BenchContext& ctx, const QString& name, const WindowUnderTest& test,
-                        const QString& database, const QString& yardstickSql, int runs) {
+                        const QString& database, const QString& serverSql, int runs) {
     bool failed = false;
-    double addedMb = 0;
-    const Paired paired = measurePaired(
-        runs,
-        [&] {
-            std::unique_ptr<RecordWindow> window;
-            const double before = residentMb();
-            const Sample sample = timed([&] { window = test.station->open(test.opener, test.vendors); });
-            addedMb = std::max(addedMb, residentMb() - before);
-            failed = failed || !openedWell(window.get(), test);
+    // The memory of the first open, as the user meets it: later opens find much made already.
+    std::unique_ptr<RecordWindow> window;
+    const double before = residentMb();
+    window = test.station->open(test.opener, test.vendors);
+    processAllEvents();
+    const double addedMb = residentMb() - before;
+    failed = !openedWell(window.get(), test);
+    if (window)
+        window->close(); // frees the record for the next run
+    window.reset();
+    processAllEvents();
+
+    Figure figure;
+    if (ctx.server) {
+        figure.setPaired(measurePaired(
+            runs,
+            [&] {
+                const Sample sample = timed([&] {
+                    window = test.station->open(test.opener, test.vendors);
+                    processAllEvents();
+                });
+                failed = failed || !openedWell(window.get(), test);
+                if (window)
+                    window->close();
+                window.reset();
+                return sample;
+            },
+            [&] { return yardstickRun(database, serverSql); }));
+        figure.name = name;
+        figure.yardstickName = yardstickName(database);
+    } else {
+        FloorAction open;
+        open.run = [&] {
+            window = test.station->open(test.opener, test.vendors);
+            return openedWell(window.get(), test);
+        };
+        open.reset = [&] {
             if (window)
-                window->close(); // frees the record for the next run
-            return sample;
-        },
-        [&] { return yardstickRun(database, yardstickSql); });
+                window->close();
+            window.reset();
+            processAllEvents();
+        };
+        open.leftOut = QStringLiteral("SELECT count(*) FROM \"");
+        figure = floorFigure(ctx, name, measureWithFloor(database, test.station->lockCharacters, runs, open));
+        failed = failed || figure.ours.runs == 0;
+    }
     if (failed || !test.station->prompter.shown().isEmpty())
         ctx.notes.append(
             QStringLiteral("%1: the window did not open on a record with its %2 lines listed (%3)")
                 .arg(name)
                 .arg(test.lines)
                 .arg(test.station->prompter.messages().join(QLatin1String("; "))));
-    Figure figure;
-    figure.name = name;
-    figure.setPaired(paired);
-    figure.yardstickName = yardstickName(database);
     figure.addedMb = addedMb;
     figure.goal = QStringLiteral("< 150 ms median, < 20 MB added");
     figure.met = !failed && figure.ours.medianMs < openGoalMs && addedMb < openGoalMb;
@@ -129,4 +171,18 @@ Figure windowCloseFigure(BenchContext& ctx, const QString& name, const WindowUnd
     figure.goal = QStringLiteral("< 50 ms median");
     figure.met = !failed && figure.ours.medianMs < closeGoalMs;
     return figure;
+}
+
+// Window open within 1.5x of its floor, and the same at any size: from 10 000 to 1 000 000 items
+// the time grows by less than 100^0.05 (a slope under 0.05 on a log-log scale).
+void judgeOpen(BenchContext& ctx, Figure& big, const Figure& small) {
+    if (big.ours.medianMs <= 0 || small.ours.medianMs <= 0)
+        return;
+    const double slope = std::log(big.ours.medianMs / small.ours.medianMs) / std::log(100.0);
+    ctx.notes.append(QStringLiteral("%1: slope from %2 on a log-log scale: %3")
+                         .arg(big.name, small.name)
+                         .arg(slope, 0, 'f', 3));
+    big.goal += QStringLiteral(", <= 1.5x floor, slope < 0.05");
+    big.met =
+        big.met.value_or(false) && big.ratios && big.ratios->median <= openFloorGoal && slope < openSlopeGoal;
 }

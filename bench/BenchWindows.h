@@ -27,6 +27,8 @@ struct BenchStation {
 
     ScriptedPrompter prompter;
     std::unique_ptr<Workstation> ws;
+    QString database;
+    QString lockCharacters;
 };
 
 // How a window of a figure is opened and checked.
@@ -44,10 +46,16 @@ QString stockListsSql(const QString& database);
 QString vendorListSql(const QString& database);
 
 // Opening the window `runs` times, from the menu's call to the window shown on its first free
-// record with its list's every line there, by turns with the yardstick of `database` running
-// `yardstickSql`; the memory the open adds beside it. Goal: < 150 ms median, < 20 MB added; on a
-// server, within 3x of psql as well.
+// record, marked in its list, with every event the open caused processed. On a file by turns with
+// its floor (BenchFloor.h: the open's own statements through the C API), on a server with psql
+// running `serverSql`. The memory the first open adds beside it. Goal: < 150 ms median, < 20 MB
+// added; on a server, within 3x of psql as well.
 Figure windowOpenFigure(BenchContext& ctx, const QString& name, const WindowUnderTest& window,
-                        const QString& database, const QString& yardstickSql, int runs);
+                        const QString& database, const QString& serverSql, int runs);
 // Closing the window (the Close steps, the window deleted) `runs` times. Goal: < 50 ms median.
 Figure windowCloseFigure(BenchContext& ctx, const QString& name, const WindowUnderTest& window, int runs);
+
+// The goals of opening a window of a million records (`big`) beside the same of 10 000 (`small`):
+// within 1.5x of its floor, and a slope from small to big under 0.05 on a log-log scale (the time
+// grows by less than 100^0.05).
+void judgeOpen(BenchContext& ctx, Figure& big, const Figure& small);

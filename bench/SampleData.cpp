@@ -78,22 +78,60 @@ private:
     std::mt19937 engine_;
 };
 
-QString insertInto(const char* table, std::initializer_list<const char*> columnNames) {
-    QStringList columns;
-    QStringList marks;
-    for (const char* name : columnNames) {
-        columns.append(QString::fromLatin1(name));
-        marks.append(QStringLiteral("?"));
+// Records added a statement of many rows at a time: a server counts the records of each statement
+// once (the record counts' triggers), and every engine saves the round trips.
+class BatchInsert {
+public:
+    static constexpr int rowsPerStatement = 100;
+
+    BatchInsert(Database& db, const char* table, std::initializer_list<const char*> columnNames) : db_(db) {
+        QStringList columns;
+        for (const char* name : columnNames)
+            columns.append(QString::fromLatin1(name));
+        head_ = QStringLiteral("INSERT INTO \"%1\" (\"%2\") VALUES ")
+                    .arg(QString::fromLatin1(table), columns.join(QLatin1String("\", \"")));
+        QStringList marks(columns.size(), QStringLiteral("?"));
+        row_ = QLatin1Char('(') + marks.join(QLatin1String(", ")) + QLatin1Char(')');
+        full_ = db.prepare(statement(rowsPerStatement));
     }
-    return QStringLiteral("INSERT INTO \"%1\" (\"%2\") VALUES (%3)")
-        .arg(QString::fromLatin1(table), columns.join(QLatin1String("\", \"")),
-             marks.join(QLatin1String(", ")));
-}
+    BatchInsert(const BatchInsert&) = delete;
+    BatchInsert& operator=(const BatchInsert&) = delete;
+
+    void add(const QVariantList& values) {
+        pending_.append(values);
+        if (++rows_ == rowsPerStatement) {
+            db_.run(full_, pending_);
+            pending_.clear();
+            rows_ = 0;
+        }
+    }
+    // Adds the rows still pending.
+    void flush() {
+        if (rows_ == 0)
+            return;
+        db_.exec(statement(rows_), pending_);
+        pending_.clear();
+        rows_ = 0;
+    }
+
+private:
+    QString statement(int rows) const {
+        QStringList all(rows, row_);
+        return head_ + all.join(QLatin1String(", "));
+    }
+
+    Database& db_;
+    QString head_;
+    QString row_;
+    QSqlQuery full_;
+    QVariantList pending_;
+    int rows_ = 0;
+};
 
 void addVendors(Database& db, int vendors, Random& random) {
-    QSqlQuery insert =
-        db.prepare(insertInto("Supplier", {"SupplierID", "AddressLine1", "AddressLine2", "AddressLine3",
-                                           "AddressLine4", "AddressLine5", "Telephone", "Fax", "Lock"}));
+    BatchInsert insert(db, "Supplier",
+                       {"SupplierID", "AddressLine1", "AddressLine2", "AddressLine3", "AddressLine4",
+                        "AddressLine5", "Telephone", "Fax", "Lock"});
     for (int v = 0; v < vendors; ++v) {
         const int town = random.below(int(towns.size()));
         const QString phone = QStringLiteral("01632 960%1").arg(random.below(1000), 3, 10, QLatin1Char('0'));
@@ -101,26 +139,27 @@ void addVendors(Database& db, int vendors, Random& random) {
             random.below(3) == 0
                 ? QString()
                 : QStringLiteral("01632 960%1").arg(random.below(1000), 3, 10, QLatin1Char('0'));
-        db.run(insert,
-               {SampleData::vendorId(v),
-                QString(random.pick(places) + QLatin1Char(' ') + random.pick(trades) + QLatin1Char(' ') +
-                        random.pick(companyForms)),
-                QStringLiteral("%1 %2").arg(random.between(1, 250)).arg(random.pick(streets)),
-                QString::fromUtf8(towns[std::size_t(town)]), QString::fromUtf8(counties[std::size_t(town)]),
-                QStringLiteral("%1%2 %3%4%5")
-                    .arg(QString::fromLatin1(postcodes[std::size_t(town)]))
-                    .arg(random.between(1, 20))
-                    .arg(random.between(1, 9))
-                    .arg(QChar(u'A' + random.below(26)))
-                    .arg(QChar(u'A' + random.below(26))),
-                phone, fax, QString()});
+        insert.add({SampleData::vendorId(v),
+                    QString(random.pick(places) + QLatin1Char(' ') + random.pick(trades) + QLatin1Char(' ') +
+                            random.pick(companyForms)),
+                    QStringLiteral("%1 %2").arg(random.between(1, 250)).arg(random.pick(streets)),
+                    QString::fromUtf8(towns[std::size_t(town)]),
+                    QString::fromUtf8(counties[std::size_t(town)]),
+                    QStringLiteral("%1%2 %3%4%5")
+                        .arg(QString::fromLatin1(postcodes[std::size_t(town)]))
+                        .arg(random.between(1, 20))
+                        .arg(random.between(1, 9))
+                        .arg(QChar(u'A' + random.below(26)))
+                        .arg(QChar(u'A' + random.below(26))),
+                    phone, fax, QString()});
     }
+    insert.flush();
 }
 
 void addItems(Database& db, int items, int vendors, Random& random) {
-    QSqlQuery insert =
-        db.prepare(insertInto("Stock", {"StockRef", "Description", "StockQuantity", "Location",
-                                        "RetailValueEach", "CostValueEach", "Supplier", "Lock"}));
+    BatchInsert insert(db, "Stock",
+                       {"StockRef", "Description", "StockQuantity", "Location", "RetailValueEach",
+                        "CostValueEach", "Supplier", "Lock"});
     for (int i = 0; i < items; ++i) {
         const Family& family = families[std::size_t(i) % families.size()];
         const QString description = QString::fromUtf8(family.noun) + QLatin1Char(' ') +
@@ -128,19 +167,20 @@ void addItems(Database& db, int items, int vendors, Random& random) {
                                     QString::fromUtf8(family.finishes[std::size_t(random.below(3))]);
         const int costCents = random.between(5, 25000);
         const int retailCents = costCents * random.between(125, 220) / 100;
-        db.run(insert, {SampleData::stockRef(i), description, double(random.between(0, 500)),
-                        QStringLiteral("Aisle %1 Bay %2 Shelf %3")
-                            .arg(random.between(1, 24))
-                            .arg(random.between(1, 40))
-                            .arg(QChar(u'A' + random.below(6))),
-                        retailCents / 100.0, costCents / 100.0,
-                        vendors > 0 ? SampleData::vendorId(random.below(vendors)) : QString(), QString()});
+        insert.add({SampleData::stockRef(i), description, double(random.between(0, 500)),
+                    QStringLiteral("Aisle %1 Bay %2 Shelf %3")
+                        .arg(random.between(1, 24))
+                        .arg(random.between(1, 40))
+                        .arg(QChar(u'A' + random.below(6))),
+                    retailCents / 100.0, costCents / 100.0,
+                    vendors > 0 ? SampleData::vendorId(random.below(vendors)) : QString(), QString()});
     }
+    insert.flush();
 }
 
 void addLines(Database& db, int lines, int items, Random& random) {
-    QSqlQuery insert = db.prepare(
-        insertInto("StockTransactions", {"StockId", "Date", "QuantityReceived", "Comment", "StockDateID"}));
+    BatchInsert insert(db, "StockTransactions",
+                       {"StockId", "Date", "QuantityReceived", "Comment", "StockDateID"});
     const QDate first(2021, 1, 1);
     constexpr int days = 3 * 365;
     QSet<QString> taken;
@@ -155,9 +195,10 @@ void addLines(Database& db, int lines, int items, Random& random) {
         QString comment = QString::fromLatin1(comments[std::size_t(random.below(int(comments.size())))]);
         if (comment.contains(QLatin1String("%1")))
             comment = comment.arg(random.between(10000, 99999));
-        db.run(insert, {item, date, double(random.between(1, 200)), comment, stockDateId});
+        insert.add({item, date, double(random.between(1, 200)), comment, stockDateId});
         ++l;
     }
+    insert.flush();
 }
 
 } // namespace

@@ -49,6 +49,8 @@ void benchJournal(BenchContext& ctx);
 void benchTransfer(BenchContext& ctx);
 void benchImport(BenchContext& ctx);
 void benchCopy(BenchContext& ctx);
+void benchReports(BenchContext& ctx);
+void benchStartup(BenchContext& ctx);
 
 namespace {
 
@@ -57,6 +59,8 @@ int countOption(const QCommandLineParser& parser, const QCommandLineOption& opti
     const int value = parser.value(option).toInt(&ok);
     return parser.isSet(option) && ok && value >= 0 ? value : fallback;
 }
+
+QtMessageHandler standardHandler = nullptr;
 
 QString failure(const std::exception& e) {
     if (const auto* store = dynamic_cast<const StoreError*>(&e))
@@ -70,6 +74,12 @@ int main(int argc, char** argv) {
     // Window benchmarks need a platform; none needs a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform says at every window shown that it cannot pass size hints on.
+    standardHandler =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+            if (!message.contains(QLatin1String("propagateSizeHints")))
+                standardHandler(type, context, message);
+        });
     QApplication app(argc, argv);
 
     QCommandLineParser parser;
@@ -143,6 +153,8 @@ int main(int argc, char** argv) {
         {"transfer", &benchTransfer, "not measured on a server yet"},
         {"import", &benchImport, "compared with the sqlite3 shell's import into a file"},
         {"copy", &benchCopy},
+        {"reports", &benchReports, "a million records: not measured on a server yet"},
+        {"startup", &benchStartup, "about the program alone"},
     };
     const QStringList chosen = parser.values(area);
     for (const auto& [name, run, onFileOnly] : areas) {

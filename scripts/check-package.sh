@@ -70,12 +70,13 @@ grep -qx 'Icon=inventory-control' "$desktop" || fail "desktop entry has no Icon=
 pass
 
 # Dependencies: the Qt and SQLite libraries, with the versions dpkg-shlibdeps computed, and
-# the two run-time plugins named in CMakeLists.txt.
+# what the program loads at run time, named in CMakeLists.txt: the Qt plugins and the server's
+# client library.
 depends="$(dpkg-deb -f "$deb" Depends)"
-for library in libqt6core6 libqt6gui6 libqt6widgets6 libqt6sql6 libsqlite3-0 libpq5 libc6; do
+for library in libqt6core6 libqt6gui6 libqt6widgets6 libqt6sql6 libsqlite3-0 libc6; do
   echo "$depends" | grep -Eq "(^|, )$library \(>= [^)]+\)" || fail "Depends lacks a computed '$library (>= ...)': $depends"
 done
-for plugin in qt6-qpa-plugins libqt6sql6-sqlite libqt6sql6-psql; do
+for plugin in qt6-qpa-plugins libqt6sql6-sqlite libqt6sql6-psql libpq5; do
   echo "$depends" | grep -Eq "(^|, )$plugin(,|$)" || fail "Depends lacks '$plugin': $depends"
 done
 pass

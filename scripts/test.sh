@@ -16,7 +16,10 @@ step() {
 }
 
 step ./scripts/install-packages.sh
-step cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DIC_WERROR=ON
+# A compiler cache, where the machine has one, keeps a second run short.
+launcher=()
+command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+step cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DIC_WERROR=ON "${launcher[@]}"
 step cmake --build build
 step ctest --test-dir build --output-on-failure
 step ./scripts/test-postgres.sh build

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -66,9 +67,25 @@ int runHarness(const QCommandLineParser& args) {
         return 2;
     }
 
+    // The logs stay in a folder of the run's own; the database is there too unless the run is
+    // given the paths to open it by.
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("contention.db"));
+    QStringList paths = args.value(QStringLiteral("database-paths")).split(u',', Qt::SkipEmptyParts);
+    if (paths.isEmpty())
+        paths.append(dir.filePath(QStringLiteral("contention.db")));
+    const QString path = paths.constFirst();
+    if (QFileInfo::exists(path)) {
+        out << "ic-contention: " << path
+            << " is there already; the run makes its database itself: remove it first\n";
+        return 2;
+    }
     std::shared_ptr<Database> db = Databases::create(DatabaseLocation::file(path));
+    for (const QString& other : paths) {
+        if (!QFileInfo::exists(other)) {
+            out << "ic-contention: the database made at " << path << " is not at " << other << '\n';
+            return 2;
+        }
+    }
     SampleData::fill(*db, {items, 10, lines});
     const QHash<QString, double> before = quantities(*db);
 
@@ -80,6 +97,9 @@ int runHarness(const QCommandLineParser& args) {
         << (repairEvery > 0 ? QStringLiteral("every %1 operations of each workstation").arg(repairEvery)
                             : QStringLiteral("never"))
         << '\n';
+    if (args.isSet(QStringLiteral("database-paths")))
+        out << "database: " << path << " (left there), opened by workstation i as path i mod " << paths.size()
+            << " of " << paths.join(QLatin1String(", ")) << '\n';
     out.flush();
 
     QElapsedTimer wall;
@@ -89,12 +109,13 @@ int runHarness(const QCommandLineParser& args) {
         auto process = std::make_unique<QProcess>();
         process->setProcessChannelMode(QProcess::ForwardedChannels);
         process->start(QCoreApplication::applicationFilePath(),
-                       {QStringLiteral("--worker"), QString::number(i), QStringLiteral("--database"), path,
-                        QStringLiteral("--log"), dir.filePath(QStringLiteral("worker-%1.log").arg(i)),
-                        QStringLiteral("--operations"), QString::number(operations),
-                        QStringLiteral("--items"), QString::number(items), QStringLiteral("--clear-every"),
-                        QString::number(clearEvery), QStringLiteral("--repair-every"),
-                        QString::number(repairEvery), QStringLiteral("--seed"), QString::number(1000 + i)});
+                       {QStringLiteral("--worker"), QString::number(i), QStringLiteral("--database"),
+                        paths.at(i % paths.size()), QStringLiteral("--log"),
+                        dir.filePath(QStringLiteral("worker-%1.log").arg(i)), QStringLiteral("--operations"),
+                        QString::number(operations), QStringLiteral("--items"), QString::number(items),
+                        QStringLiteral("--clear-every"), QString::number(clearEvery),
+                        QStringLiteral("--repair-every"), QString::number(repairEvery),
+                        QStringLiteral("--seed"), QString::number(1000 + i)});
         processes.push_back(std::move(process));
     }
     int failedWorkers = 0;
@@ -112,8 +133,21 @@ int runHarness(const QCommandLineParser& args) {
     }
     figures.matchHolds();
 
-    // Everything saved is in the stored quantities, and nothing else is.
-    const QHash<QString, double> after = quantities(*db);
+    // Everything saved is in the stored quantities, and nothing else is. A file the run damaged
+    // may not be read to the end: what the logs show is told all the same.
+    QHash<QString, double> after;
+    QStringList integrity;
+    QStringList left;
+    QString unreadable;
+    try {
+        after = quantities(*db);
+        integrity = column(*db, QStringLiteral("PRAGMA integrity_check"));
+        left = column(*db, QStringLiteral(
+                               "SELECT \"StockRef\" || '=' || \"Lock\" FROM \"Stock\" WHERE \"Lock\" <> ''"));
+    } catch (const StoreError& e) {
+        unreadable = QString(e.message()).replace(u'\n', u' ');
+        integrity = {QStringLiteral("the file could not be read: ") + unreadable};
+    }
     qint64 stored = 0;
     int keysOff = 0;
     for (auto it = after.constBegin(); it != after.constEnd(); ++it) {
@@ -123,9 +157,6 @@ int runHarness(const QCommandLineParser& args) {
             ++keysOff;
     }
     const qint64 lost = figures.added - stored;
-    const QStringList integrity = column(*db, QStringLiteral("PRAGMA integrity_check"));
-    const QStringList left = column(
-        *db, QStringLiteral("SELECT \"StockRef\" || '=' || \"Lock\" FROM \"Stock\" WHERE \"Lock\" <> ''"));
     const double perHundredThousand =
         figures.operations > 0 ? double(figures.timeouts) * 100000.0 / double(figures.operations) : 0;
     const double maxWaitMs = percentileMs(figures.takeWaitsUs, 1.0);
@@ -135,8 +166,12 @@ int runHarness(const QCommandLineParser& args) {
         << ", saves refused " << figures.refusedSaves << ", Clear Database Locks " << figures.clears
         << ", repairs " << figures.repairs << " (" << figures.repairsBusy << " found the file busy)\n";
     out << "held twice: " << figures.heldTwice << '\n';
-    out << "lost edits: " << lost << " (saved " << figures.added << ", stored " << stored << "; items off "
-        << keysOff << ")\n";
+    if (unreadable.isEmpty())
+        out << "lost edits: " << lost << " (saved " << figures.added << ", stored " << stored
+            << "; items off " << keysOff << ")\n";
+    else
+        out << "lost edits: unknown (saved " << figures.added
+            << "; the stored quantities could not be read)\n";
     out << "engine errors: " << figures.errors.size() << '\n';
     for (const QString& error : figures.errors.mid(0, 5))
         out << "  " << error << '\n';
@@ -149,9 +184,9 @@ int runHarness(const QCommandLineParser& args) {
     out << "locks left behind: " << left.size() << '\n';
     out << "workstations that failed: " << failedWorkers + figures.unfinishedWorkers << '\n';
 
-    const bool sound = figures.heldTwice == 0 && lost == 0 && keysOff == 0 && figures.errors.isEmpty() &&
-                       integrity == QStringList{QStringLiteral("ok")} && left.isEmpty() &&
-                       failedWorkers == 0 && figures.unfinishedWorkers == 0;
+    const bool sound = unreadable.isEmpty() && figures.heldTwice == 0 && lost == 0 && keysOff == 0 &&
+                       figures.errors.isEmpty() && integrity == QStringList{QStringLiteral("ok")} &&
+                       left.isEmpty() && failedWorkers == 0 && figures.unfinishedWorkers == 0;
     const bool timely = perHundredThousand <= timeoutGoal && maxWaitMs <= takeWaitGoalMs;
     if (timingGoals)
         out << "timing goals (at most " << timeoutGoal << " timeout per 100 000, no take over "
@@ -188,6 +223,12 @@ int main(int argc, char* argv[]) {
         {QStringLiteral("ledger-lines"), QStringLiteral("Goods-received lines."), QStringLiteral("n"),
          QStringLiteral("1000")},
         {QStringLiteral("timing-goals"), QStringLiteral("Fail when the timing goals are not met.")},
+        {QStringLiteral("database-paths"),
+         QStringLiteral(
+             "Make the database at the first of these paths (not there yet) instead of a folder of "
+             "the run's own, and have workstation i open it by path i mod n: one file reached "
+             "through different mounts, say."),
+         QStringLiteral("A,B,...")},
         {QStringLiteral("worker"), QStringLiteral("(internal) Run as workstation i."), QStringLiteral("i")},
         {QStringLiteral("database"), QStringLiteral("(internal) The database file."), QStringLiteral("path")},
         {QStringLiteral("log"), QStringLiteral("(internal) The worker's log."), QStringLiteral("path")},

@@ -1,6 +1,7 @@
 #include "program/ImportCommand.h"
 
 #include <QDateTime>
+#include <QDialog>
 #include <QDir>
 #include <exception>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDialog>
+
 #include "shell/Prompter.h"
 
 // The prompter of a command run without a display: nothing is asked, the options answer
@@ -13,4 +15,5 @@ public:
     QString openFile(const QString&, const QString&, const QString&) override { return {}; }
     QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
     std::unique_ptr<Progress> progress(const QString&, const QString&) override { return nullptr; }
+    int runDialog(QDialog&) override { return QDialog::Rejected; }
 };

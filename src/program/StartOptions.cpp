@@ -15,6 +15,7 @@ namespace {
 const QString folderOption = QStringLiteral("folder");
 const QString userFolderOption = QStringLiteral("user-folder");
 const QString checkStartOption = QStringLiteral("check-start");
+const QString checkDatabaseOption = QStringLiteral("check-database");
 const QString importOption = QStringLiteral("import");
 const QString updateOption = QStringLiteral("update");
 const QString dryRunOption = QStringLiteral("dry-run");
@@ -33,8 +34,9 @@ Start refuse(const QString& why) {
     return start;
 }
 
-Start runIn(const QString& folder, bool checkStart) {
+Start runIn(const QString& folder, bool checkStart, Action action) {
     Start start;
+    start.action = action;
     start.programFolder = folder;
     start.checkStart = checkStart;
     return start;
@@ -94,6 +96,12 @@ Start decide(const QStringList& arguments, const Places& places) {
     parser.addOption(QCommandLineOption(
         checkStartOption, QStringLiteral("Diagnostic: start, show the main window, print where the program "
                                          "folder and the shipped files are, and quit.")));
+    parser.addOption(QCommandLineOption(
+        checkDatabaseOption,
+        QStringLiteral("Diagnostic, without a display: say whether the file system of the database that the "
+                       "program folder's VUDavarUdo.ini names keeps workstations apart. Exit code 0: it does "
+                       "(a disk of this computer, a share that passes file locks on, a PostgreSQL server); "
+                       "1: it may not, or it could not be examined; 2: a wrong command line.")));
 
     parser.addOption(QCommandLineOption(
         importOption,
@@ -144,6 +152,9 @@ Start decide(const QStringList& arguments, const Places& places) {
                 .arg(parser.positionalArguments().constFirst()));
 
     const bool checkStart = parser.isSet(checkStartOption);
+    const Action action = parser.isSet(checkDatabaseOption) ? Action::CheckDatabase : Action::Run;
+    if (checkStart && action == Action::CheckDatabase)
+        return refuse(QStringLiteral("give one diagnostic: --check-start or --check-database."));
     const QStringList imports = parser.values(importOption);
     if (imports.size() > 1)
         return refuse(QStringLiteral("give one file to --import."));
@@ -157,6 +168,8 @@ Start decide(const QStringList& arguments, const Places& places) {
             return refuse(QStringLiteral("--import needs the name of a transfer file."));
         if (checkStart)
             return refuse(QStringLiteral("--check-start and --import go separately."));
+        if (action == Action::CheckDatabase)
+            return refuse(QStringLiteral("--check-database and --import go separately."));
         if (parser.isSet(dryRunOption) && parser.isSet(createOption))
             return refuse(
                 QStringLiteral("--dry-run writes nothing, so it creates no database: leave out --create."));
@@ -171,6 +184,8 @@ Start decide(const QStringList& arguments, const Places& places) {
             return refuse(QStringLiteral("--import and --copy-database go separately."));
         if (checkStart)
             return refuse(QStringLiteral("--check-start and --copy-database go separately."));
+        if (action == Action::CheckDatabase)
+            return refuse(QStringLiteral("--check-database and --copy-database go separately."));
     }
     const QStringList folders = parser.values(folderOption);
     const bool userFolder = parser.isSet(userFolderOption);
@@ -183,7 +198,7 @@ Start decide(const QStringList& arguments, const Places& places) {
         if (!QDir().mkpath(places.userFolder) || !QFileInfo(places.userFolder).isDir())
             return refuse(QStringLiteral("the user folder %1 could not be created.")
                               .arg(QDir::toNativeSeparators(places.userFolder)));
-        return withCommand(runIn(QDir::cleanPath(places.userFolder), checkStart), parser,
+        return withCommand(runIn(QDir::cleanPath(places.userFolder), checkStart, action), parser,
                            places.currentFolder);
     }
     if (!folders.isEmpty()) {
@@ -197,9 +212,9 @@ Start decide(const QStringList& arguments, const Places& places) {
                               .arg(QDir::toNativeSeparators(folder)));
         if (!info.isDir())
             return refuse(QStringLiteral("%1 is not a folder.").arg(QDir::toNativeSeparators(folder)));
-        return withCommand(runIn(folder, checkStart), parser, places.currentFolder);
+        return withCommand(runIn(folder, checkStart, action), parser, places.currentFolder);
     }
-    return withCommand(runIn(places.currentFolder, checkStart), parser, places.currentFolder);
+    return withCommand(runIn(places.currentFolder, checkStart, action), parser, places.currentFolder);
 }
 
 } // namespace StartOptions

@@ -11,6 +11,8 @@
 //                    (QStandardPaths::AppDataLocation), created on first start; the desktop
 //                    entry starts the program this way
 //   --check-start    a diagnostic: show the main window, say so on stdout and quit
+//   --check-database a diagnostic without a display: say whether the file system of the
+//                    workstation's database keeps workstations apart (DatabaseCheck)
 //   --import FILE    import a transfer file into the program folder's database, without a display
 //                    (with --update, --dry-run, --create; ImportCommand)
 //   --copy-database TARGET  copy the program folder's database into TARGET, without a display
@@ -22,12 +24,13 @@
 namespace StartOptions {
 
 enum class Action {
-    Run,          // start in programFolder
-    PrintHelp,    // print text on stdout, exit 0
-    PrintVersion, // print text on stdout, exit 0
-    Refuse,       // print text on stderr, exit refusedExitCode
-    Import,       // import `importFile` into the database of programFolder, without a display
-    CopyDatabase, // copy the database of programFolder into `copyTarget`, without a display
+    Run,           // start in programFolder
+    CheckDatabase, // examine the database of programFolder's settings (DatabaseCheck), no window
+    PrintHelp,     // print text on stdout, exit 0
+    PrintVersion,  // print text on stdout, exit 0
+    Refuse,        // print text on stderr, exit refusedExitCode
+    Import,        // import `importFile` into the database of programFolder, without a display
+    CopyDatabase,  // copy the database of programFolder into `copyTarget`, without a display
 };
 
 // A command line that cannot be followed (unknown option, missing folder, two program folders).
@@ -41,7 +44,7 @@ struct Places {
 
 struct Start {
     Action action = Action::Run;
-    QString programFolder;   // Run: an existing folder
+    QString programFolder;   // Run, CheckDatabase: an existing folder
     bool checkStart = false; // Run: quit once the main window shows
     QString importFile;      // Import: the transfer file, as given
     bool update = false;     // Import: update changed records too

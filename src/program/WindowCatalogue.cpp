@@ -1,6 +1,7 @@
 #include "program/WindowCatalogue.h"
 
 #include "help/HelpRegistration.h"
+#include "reports/ReportsRegistration.h"
 #include "shell/Workstation.h"
 #include "stock/StockRegistration.h"
 #include "transactions/TransactionsRegistration.h"
@@ -14,6 +15,7 @@ void registerWindows(Workstation& ws) {
     registerStockWindow(windows);
     registerVendorsWindow(windows);
     registerTransactionsWindow(windows);
+    registerReportsWindow(windows);
     registerHelpWindows(windows);
     registerUtilityWindows(windows);
     registerTransferWindows(windows);

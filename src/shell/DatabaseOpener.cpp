@@ -4,6 +4,7 @@
 
 #include "shell/Prompter.h"
 #include "shell/Settings.h"
+#include "shell/SharingNotice.h"
 #include "shell/Workstation.h"
 #include "store/StoreError.h"
 #include "store/engines/Databases.h"
@@ -26,7 +27,10 @@ std::shared_ptr<Database> openDatabase(Workstation& ws) {
     const DatabaseLocation& location = *stored;
     QString what = QStringLiteral("opened");
     try {
-        if (!Databases::exists(location)) {
+        std::shared_ptr<Database> db;
+        if (Databases::exists(location)) {
+            db = Databases::open(location);
+        } else {
             // A database on a server is made by its administrator; only the tables are ours to make.
             const QString question =
                 location.isServer()
@@ -36,9 +40,10 @@ std::shared_ptr<Database> openDatabase(Workstation& ws) {
             if (answer != Prompter::YesPressed)
                 return nullptr;
             what = QStringLiteral("created");
-            return Databases::create(location);
+            db = Databases::create(location);
         }
-        return Databases::open(location);
+        ws.sharingNotice().afterOpening(location, ws.prompter());
+        return db;
     } catch (const StoreError& e) {
         ws.prompter().message(describe(what, location, e.message()), Prompter::OkExclamation);
     } catch (const std::exception& e) {

@@ -37,6 +37,10 @@ MainWindow::MainWindow(Workstation& ws, QWidget* parent)
     connect(mnuDOZazor_, &QAction::triggered, this, [this] { chooseStockWindow(WindowNames::stockRecord); });
     connect(mnuDERevavOvezadazivov_, &QAction::triggered, this,
             [this] { chooseStockWindow(WindowNames::stockTransactions); });
+    // Reports read the database only: the entry is never disabled while a window is open.
+    QAction* reports = addEntry(bar, QStringLiteral("mnuReports"), QStringLiteral("Reports"));
+    connect(reports, &QAction::triggered, this, [this] { showWindow(WindowNames::reports); });
+    windowEntries_.append({reports, WindowNames::reports});
 
     QMenu* utilities = bar->addMenu(QStringLiteral("Utilities"));
     utilities->setObjectName(QStringLiteral("mnuUtilities"));

@@ -36,6 +36,6 @@ private:
     QAction* mnuSuppliers_ = nullptr;
     QAction* mnuDOZazor_ = nullptr;
     QAction* mnuDERevavOvezadazivov_ = nullptr;
-    QList<std::pair<QAction*, QString>> windowEntries_; // utility entries and their windows
+    QList<std::pair<QAction*, QString>> windowEntries_; // entries never coordinated, and their windows
     bool exitAllowed_ = false;
 };

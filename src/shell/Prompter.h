@@ -6,6 +6,7 @@
 
 #include "shell/Progress.h"
 
+class QDialog;
 class QWidget;
 
 // Every question and message the program puts to the user goes through a Prompter: QtPrompter
@@ -63,6 +64,9 @@ public:
     // The progress of a long task that the user may stop: `label` says what is done, the units
     // done so far show below it.
     virtual std::unique_ptr<Progress> progress(const QString& title, const QString& label) = 0;
+    // A modal dialog of a window's own (the print dialog), set up by the window: shown and left
+    // to the user. Returns QDialog::Accepted or QDialog::Rejected.
+    virtual int runDialog(QDialog& dialog) = 0;
 
     // The window dialogs are centred on when no window of the program is active; may be null.
     void setParentWidget(QWidget* parent) { parent_ = parent; }

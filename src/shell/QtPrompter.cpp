@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -127,4 +128,8 @@ QString QtPrompter::saveFile(const QString& title, const QString& startPath, con
 
 std::unique_ptr<Progress> QtPrompter::progress(const QString& title, const QString& label) {
     return std::make_unique<ProgressWindow>(ownerOf(*this), titleOrDefault(title), label);
+}
+
+int QtPrompter::runDialog(QDialog& dialog) {
+    return dialog.exec();
 }

@@ -13,4 +13,5 @@ public:
     QString openFile(const QString& title, const QString& startPath, const QString& filter) override;
     QString saveFile(const QString& title, const QString& startPath, const QString& filter) override;
     std::unique_ptr<Progress> progress(const QString& title, const QString& label) override;
+    int runDialog(QDialog& dialog) override;
 };

@@ -7,8 +7,8 @@
 #include "shell/DatabaseOpener.h"
 #include "shell/LockCharacters.h"
 #include "shell/NoDataNotice.h"
-#include "shell/PagedListModel.h"
 #include "shell/Prompter.h"
+#include "shell/StoredListModel.h"
 #include "shell/Workstation.h"
 #include "store/Database.h"
 #include "store/RecordCursor.h"
@@ -296,7 +296,7 @@ void RecordWindow::handle(const std::function<void()>& work) {
     }
 }
 
-void RecordWindow::markRecordOnView(QAbstractItemView* list, PagedListModel* model) {
+void RecordWindow::markRecordOnView(QAbstractItemView* list, StoredListModel* model) {
     const int row = hasRecordOnView() ? model->rowOfKey(keyOnView()) : -1;
     if (row < 0)
         list->selectionModel()->clear();
@@ -304,8 +304,8 @@ void RecordWindow::markRecordOnView(QAbstractItemView* list, PagedListModel* mod
         list->selectionModel()->setCurrentIndex(model->index(row), QItemSelectionModel::ClearAndSelect);
 }
 
-void RecordWindow::reportReadFailures(PagedListModel* model) {
-    connect(model, &PagedListModel::readFailed, this,
+void RecordWindow::reportReadFailures(StoredListModel* model) {
+    connect(model, &StoredListModel::readFailed, this,
             [this](const QString& message) { ws_.prompter().message(message, Prompter::OkExclamation); });
 }
 

@@ -12,7 +12,7 @@
 
 class Database;
 class NoDataNotice;
-class PagedListModel;
+class StoredListModel;
 class QAbstractItemView;
 class QLabel;
 class QModelIndex;
@@ -143,7 +143,7 @@ protected:
     // ---- Set up by the window's constructor ----
     // The list of the window's records (the stock list, the vendor combo): openListed() opens its
     // lines, and a deleted record's line stays in it until it is read again.
-    void setRecordList(PagedListModel* model) { records_ = model; }
+    void setRecordList(StoredListModel* model) { records_ = model; }
     // Clicking a line of `list`, or Enter on its current line, calls `choose` with its index.
     void chooseLinesOf(QAbstractItemView* list, std::function<void(const QModelIndex&)> choose);
     // The window shows the vendor of its record in `labels`: in this order, the vendor's ID when
@@ -187,9 +187,9 @@ protected:
     // Marks the line of the record on view in `list`, which shows `model`: its current and
     // selected line; none when nothing is on view or the list has no line of it. Throws
     // StoreError.
-    void markRecordOnView(QAbstractItemView* list, PagedListModel* model);
+    void markRecordOnView(QAbstractItemView* list, StoredListModel* model);
     // A failure to read a line of `model` while the user scrolls is shown in a message box.
-    void reportReadFailures(PagedListModel* model);
+    void reportReadFailures(StoredListModel* model);
     // Writes the pending edits of the record on view (before reading the table afresh).
     void writePending();
     // Saves the pending edits of the record on view and releases it: nothing is on view.
@@ -213,7 +213,7 @@ private:
     std::shared_ptr<Database> db_;
     std::unique_ptr<RecordLookup> lookup_;
     NoDataNotice* notice_ = nullptr;
-    PagedListModel* records_ = nullptr;
+    StoredListModel* records_ = nullptr;
     VendorDetails* vendor_ = nullptr;
     // The lists whose lines Enter chooses, with what choosing a line does.
     QHash<QObject*, std::function<void(const QModelIndex&)>> choosers_;

@@ -1,5 +1,6 @@
 #include "shell/ScriptedPrompter.h"
 
+#include <QDialog>
 #include <optional>
 
 namespace {
@@ -28,6 +29,7 @@ void ScriptedPrompter::clear() {
     messageAnswers_.clear();
     textAnswers_.clear();
     progressStops_.clear();
+    dialogAnswers_.clear();
 }
 
 int ScriptedPrompter::message(const QString& prompt, int buttons, const QString& title) {
@@ -59,4 +61,9 @@ std::unique_ptr<Progress> ScriptedPrompter::progress(const QString& title, const
     shown_.append({Shown::Progress, label, title, 0, {}, {}});
     return std::make_unique<ScriptedProgress>(
         progressStops_.isEmpty() ? std::nullopt : std::optional(progressStops_.dequeue()));
+}
+
+int ScriptedPrompter::runDialog(QDialog& dialog) {
+    shown_.append({Shown::Dialog, QString(), dialog.windowTitle(), 0, {}, {}});
+    return dialogAnswers_.isEmpty() ? int(QDialog::Rejected) : dialogAnswers_.dequeue()(dialog);
 }

@@ -18,13 +18,32 @@ void UniformListView::setModel(QAbstractItemModel* model) {
     QAbstractItemView::setModel(model);
     if (model == nullptr)
         return;
-    // Rows in or out change only the scroll range: no other line moves but by its row.
+    // Rows in or out change only the scroll range: no other line moves but by its row. Rows that
+    // come or go above the lines shown (a long list learning how many lines a part of it holds)
+    // move the scroll position with them, so the lines shown stay where they are.
     const auto changed = [this] {
         updateGeometries();
         viewport()->update();
     };
-    connect(model, &QAbstractItemModel::rowsInserted, this, changed);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex& parent, int first, int last) {
+                const int value = verticalOffset();
+                const int top = value / lineHeight();
+                updateGeometries();
+                if (!parent.isValid() && first <= top && top > 0)
+                    verticalScrollBar()->setValue(value + (last - first + 1) * lineHeight());
+                viewport()->update();
+            });
+    connect(model, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex& parent, int first, int last) {
+                const int value = verticalOffset();
+                const int above =
+                    parent.isValid() ? 0 : std::max(0, std::min(last + 1, value / lineHeight()) - first);
+                updateGeometries();
+                if (above > 0)
+                    verticalScrollBar()->setValue(value - above * lineHeight());
+                viewport()->update();
+            });
     connect(model, &QAbstractItemModel::layoutChanged, this, changed);
 }
 

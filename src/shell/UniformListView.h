@@ -6,7 +6,7 @@
 // row, so neither opening a list of a million lines nor inserting a line lays out the other
 // lines, and painting reads only the lines in view. Keys, clicks, selection and typing to
 // select work as in any item view. Before painting lines it announces them (rowsShown), so that
-// a model that reads its lines on demand reads them first (PagedListModel::prefetch).
+// a model that reads its lines on demand reads them first (StoredListModel::prefetch).
 class UniformListView : public QAbstractItemView {
     Q_OBJECT
 public:

@@ -10,6 +10,7 @@ inline constexpr QLatin1StringView mainMenu{"RAZizi"};
 inline constexpr QLatin1StringView stockRecord{"DOZazor"};
 inline constexpr QLatin1StringView vendors{"DIVurazer"};
 inline constexpr QLatin1StringView stockTransactions{"DERevavOvezadazivov"};
+inline constexpr QLatin1StringView reports{"Reports"};
 inline constexpr QLatin1StringView helpViewer{"VORivodUrer"};
 inline constexpr QLatin1StringView helpEditor{"VERezedIrarUvuz"};
 inline constexpr QLatin1StringView about{"About"};

@@ -2,11 +2,12 @@
 
 #include <QDir>
 
+#include "shell/SharingNotice.h"
 #include "shell/WindowRegistry.h"
 
 Workstation::Workstation(QString programFolder, Prompter& prompter)
     : programFolder_(QDir::toNativeSeparators(programFolder)), prompter_(prompter),
-      windows_(std::make_unique<WindowRegistry>(*this)) {}
+      windows_(std::make_unique<WindowRegistry>(*this)), sharingNotice_(std::make_unique<SharingNotice>()) {}
 
 Workstation::~Workstation() = default;
 

@@ -7,12 +7,13 @@
 #include "store/Clock.h"
 
 class Prompter;
+class SharingNotice;
 class WindowRegistry;
 
 // Everything a window needs to know about the workstation it runs on, handed to every window:
 // the program folder (taken once at start, never changed afterwards), the prompter, the
-// coordinated menu entries, the open windows and the clock. No globals: two workstations can live in one
-// process, each with its own program folder.
+// coordinated menu entries, the open windows, the notices shown once a run and the clock. No globals: two
+// workstations can live in one process, each with its own program folder.
 class Workstation {
 public:
     Workstation(QString programFolder, Prompter& prompter);
@@ -27,6 +28,8 @@ public:
     Prompter& prompter() const { return prompter_; }
     MenuState& menu() { return menu_; }
     WindowRegistry& windows() { return *windows_; }
+    // Whether this run has examined the database's file system yet, and how it examines one.
+    SharingNotice& sharingNotice() { return *sharingNotice_; }
     const Clock& clock() const { return clock_; }
     void setClock(Clock clock) { clock_ = std::move(clock); }
 
@@ -35,5 +38,6 @@ private:
     Prompter& prompter_;
     MenuState menu_;
     std::unique_ptr<WindowRegistry> windows_;
+    std::unique_ptr<SharingNotice> sharingNotice_;
     Clock clock_;
 };

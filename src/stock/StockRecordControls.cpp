@@ -14,8 +14,7 @@
 #include "shell/FormControls.h"
 #include "shell/HelpTopic.h"
 #include "shell/NoDataNotice.h"
-#include "shell/PagedListModel.h"
-#include "shell/PagedLists.h"
+#include "shell/StoredListModel.h"
 #include "shell/UniformListView.h"
 #include "shell/WindowNames.h"
 #include "stock/StockRecordWindow.h"
@@ -55,9 +54,9 @@ void StockRecordWindow::buildControls() {
 
     // The vendor list: only its drop-down button shows, right at the end of the Supplier field;
     // its list opens wide enough to read the vendors.
-    vendorModel_ = new PagedListModel(this);
+    vendorModel_ = new StoredListModel(this);
     reportReadFailures(vendorModel_);
-    lstVendors_ = PagedLists::comboBox(this, "lstVendors", "Suppliers List", vendorModel_, 0);
+    lstVendors_ = StoredListModel::comboBox(this, "lstVendors", "Suppliers List", vendorModel_, 0);
     lstVendors_->setFixedWidth(txtSupplierID_->sizeHint().height() + 6);
     lstVendors_->view()->setMinimumWidth(fontMetrics().averageCharWidth() * 48);
 
@@ -71,10 +70,10 @@ void StockRecordWindow::buildControls() {
         vendorLabels_.append(label);
     }
 
-    stockModel_ = new PagedListModel(this);
+    stockModel_ = new StoredListModel(this);
     reportReadFailures(stockModel_);
     lstStock_ =
-        PagedLists::listView(this, "lstStock", "List of stock click line to select record", stockModel_);
+        StoredListModel::listView(this, "lstStock", "List of stock click line to select record", stockModel_);
     lstStock_->setMinimumWidth(fontMetrics().averageCharWidth() * 34);
 
     txtSearchID_ = field(this, "txtSearchID", 30, "Stock ID", 14);

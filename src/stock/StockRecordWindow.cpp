@@ -7,13 +7,13 @@
 
 #include "shell/FieldBinder.h"
 #include "shell/NumericCheck.h"
-#include "shell/PagedListModel.h"
 #include "shell/Prompter.h"
+#include "shell/StoredListModel.h"
 #include "shell/UniformListView.h"
 #include "shell/VendorDetails.h"
 #include "shell/Workstation.h"
-#include "store/ListPages.h"
 #include "store/RecordCursor.h"
+#include "store/StoredList.h"
 #include "transfer/Transfer.h"
 #include "transfer/TransferMember.h"
 
@@ -64,12 +64,12 @@ void StockRecordWindow::openCursors() {
 
 void StockRecordWindow::fillLists() {
     refillRecordList();
-    vendorModel_->show(ListPages::vendors(databaseHandle()));
+    vendorModel_->show(StoredList::vendors(databaseHandle()));
     lstVendors_->setCurrentIndex(-1);
 }
 
 void StockRecordWindow::refillRecordList() {
-    stockModel_->show(ListPages::stock(databaseHandle(), true));
+    stockModel_->show(StoredList::stock(databaseHandle(), true));
 }
 
 void StockRecordWindow::recordShown(bool created) {

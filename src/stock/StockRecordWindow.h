@@ -14,7 +14,7 @@ class QLabel;
 class QLineEdit;
 class QModelIndex;
 class QPushButton;
-class PagedListModel;
+class StoredListModel;
 class UniformListView;
 
 // The Stock Record window `DOZazor`: one stock item at a time, found or added by its stock ID
@@ -63,8 +63,8 @@ private:
     QLineEdit* txtSearchID_ = nullptr;
     UniformListView* lstStock_ = nullptr;
     QComboBox* lstVendors_ = nullptr;
-    PagedListModel* stockModel_ = nullptr;
-    PagedListModel* vendorModel_ = nullptr;
+    StoredListModel* stockModel_ = nullptr;
+    StoredListModel* vendorModel_ = nullptr;
     HelpLabel* help_ = nullptr;
 
     FieldBinder* stockFields_ = nullptr;

@@ -289,6 +289,10 @@ void Database::readRows(const QString& sql, const QVariantList& values, const En
     engine_->readRows(db_, sql, values, visit, location_);
 }
 
+void Database::readingMuch(const std::function<void()>& work) {
+    engine_->readingMuch(db_, location_, work);
+}
+
 StoreError Database::failure(const QSqlError& error) const {
     return engine_->translate(error, location_);
 }

@@ -60,6 +60,9 @@ public:
     std::unique_ptr<Engine::Statement> statement(const QString& sql);
     // Reads every row of `sql` through the engine's fast read (Engine::readRows).
     void readRows(const QString& sql, const QVariantList& values, const Engine::RowVisitor& visit);
+    // Runs `work`, which reads much of the database at once, with a cache as large as the database
+    // (Engine::readingMuch).
+    void readingMuch(const std::function<void()>& work);
     // Runs `work` inside one transaction: committed when it returns, rolled back when it throws.
     // The transaction takes the write lock when it begins. A transaction started inside
     // `work` joins the one already running.

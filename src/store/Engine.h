@@ -82,6 +82,10 @@ public:
     // `expression` (SQL text built from schema names) compared as keys compare, without regard
     // to letter case: for a column that is not a key column in an ORDER BY or a comparison.
     virtual QString ignoringCase(const QString& expression) const = 0;
+    // `expression` (SQL text built from schema names, over a number column) as the number it
+    // holds, or 0 where it holds no finite number: a text in a number column of the file, NaN or
+    // an infinity on a server. What totals and comparisons of such values count.
+    virtual QString numberOrZero(const QString& expression) const = 0;
     // Two texts in the order in which the engine sorts keys: negative, zero or positive.
     virtual int compareKeys(QStringView left, QStringView right) const = 0;
     // For keys met in key order from `prefix` on: true once `key` shows that neither it nor any
@@ -110,6 +114,16 @@ public:
     // visitor that returns false ends the read there. Throws StoreError.
     virtual void readRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
                           const RowVisitor& visit, const DatabaseLocation& location) const;
+    // Runs `work`, which reads much of the database at once in no particular order (a transfer
+    // file's rows with a look-up in other tables for each), with the engine's cache made large
+    // enough to hold the whole database while it runs, so that no page is read twice; the cache
+    // is as it was afterwards. Throws StoreError.
+    virtual void readingMuch(QSqlDatabase& db, const DatabaseLocation& location,
+                             const std::function<void()>& work) const {
+        Q_UNUSED(db)
+        Q_UNUSED(location)
+        work();
+    }
 
     // A statement prepared once and run many times with new values, for work on many records
     // (imports, copies): values are bound without a QVariant each. Positions count from 0.

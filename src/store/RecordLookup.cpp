@@ -65,8 +65,26 @@ RecordLookup::Result RecordLookup::bringOnView(const QString& key, RecordLocks::
 RecordLookup::Scan RecordLookup::openFirstFree() {
     cursor_->flush();
     const RecordLocks::Order order = lookedUp_ ? RecordLocks::Order::Key : RecordLocks::Order::Table;
+    // A record offered again is one another workstation took and gave back in the moment between
+    // two looks. Offered again and again, it is a damaged file whose index of held records no
+    // longer matches the records (two workstations wrote it at once): the scan would never end.
+    constexpr int offersOfADamagedFile = 10;
+    QString offered;
+    int offeredAgain = 0;
     for (;;) {
         const std::optional<QString> key = locks_.firstFree(order);
+        if (key && *key == offered) {
+            if (++offeredAgain == offersOfADamagedFile)
+                throw StoreError(
+                    StoreError::Kind::Engine,
+                    QStringLiteral("The database %1 is damaged: its index of held records does not "
+                                   "match the records. Repair it with \"Repair Database\".")
+                        .arg(db_->location().shown()),
+                    db_->location().shown());
+        } else if (key) {
+            offered = *key;
+            offeredAgain = 0;
+        }
         if (!key) {
             if (locks_.holding()) {
                 // The record on view was passed over (it vanished): nothing is on view now.

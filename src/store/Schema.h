@@ -51,7 +51,19 @@ inline constexpr auto recordNoColumn = "RecordNo";
 // characters of the workstation that holds it.
 inline constexpr auto lockColumn = "Lock";
 // Version 1: the tables and their key indexes. Version 2: the read indexes (readIndexes()).
-inline constexpr int version = 2;
+// Version 3: the record counts (countsTable).
+inline constexpr int version = 3;
+
+// How many records each selection list has, kept by the database itself (triggers of each engine)
+// in the same transaction as every add and delete of a record, and every change of a stock item's
+// vendor: a list knows its length without counting its records. One row per list: "Stock" (every
+// stock item) and "Supplier" (every vendor) with an empty Vendor; "StockSupplier" once per vendor
+// ID that stock items name (Vendor: the Supplier column exactly, letter case included).
+inline constexpr auto countsTable = "RecordCounts";
+inline constexpr auto countsListColumn = "List";
+inline constexpr auto countsVendorColumn = "Vendor";
+inline constexpr auto countsRecordsColumn = "Records";
+inline constexpr int countsSince = 3;
 
 // The small table that records which version of this schema a database file has, so that a
 // later release can upgrade a file one version at a time: one row per setting (Name, Value).

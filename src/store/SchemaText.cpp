@@ -23,6 +23,21 @@ QString readIndexStatement(const Words& words, const ReadIndex& index) {
          {"held", index.heldOnly ? SqlText::statement(" WHERE {Lock} <> ''") : QString()}});
 }
 
+QString countsTableStatement(const Words& words) {
+    return SqlText::statement("CREATE TABLE {RecordCounts} ({List} {text} NOT NULL, {Vendor} {text} NOT NULL "
+                              "DEFAULT '', {Records} {integer} NOT NULL, PRIMARY KEY ({List}, {Vendor}))",
+                              {{"text", words.text}, {"integer", words.integer}});
+}
+
+// The counts of the records there are: of an empty database, or of one made before the counts.
+QString countsFillStatement() {
+    return SqlText::statement("INSERT INTO {RecordCounts} ({List}, {Vendor}, {Records}) "
+                              "SELECT 'Stock', '', count(*) FROM {Stock} "
+                              "UNION ALL SELECT 'Supplier', '', count(*) FROM {Supplier} "
+                              "UNION ALL SELECT 'StockSupplier', {Supplier}, count(*) FROM {Stock} "
+                              "GROUP BY {Supplier}");
+}
+
 } // namespace
 
 QStringList create(const Words& words) {
@@ -55,16 +70,39 @@ QStringList create(const Words& words) {
     statements.append(SqlText::statement(
         "CREATE TABLE {Meta} ({Name} {text} NOT NULL PRIMARY KEY, {Value} {text} NOT NULL)",
         {{"text", words.text}}));
+    statements.append(countsTableStatement(words));
+    statements.append(countsFillStatement());
     return statements;
 }
 
-QStringList upgrade(const Words& words, int fromVersion) {
+namespace {
+
+// Version 2: the read indexes.
+QStringList toVersion2(const Words& words) {
     QStringList statements;
     for (const ReadIndex& index : Schema::readIndexes()) {
-        if (index.since == fromVersion + 1)
+        if (index.since == 2)
             statements.append(readIndexStatement(words, index));
     }
     return statements;
+}
+
+// Version 3: the record counts, counted once.
+QStringList toVersion3(const Words& words) {
+    return {countsTableStatement(words), countsFillStatement()};
+}
+
+} // namespace
+
+QStringList upgrade(const Words& words, int fromVersion) {
+    switch (fromVersion + 1) {
+    case 2:
+        return toVersion2(words);
+    case 3:
+        return toVersion3(words);
+    default:
+        return {};
+    }
 }
 
 } // namespace SchemaText

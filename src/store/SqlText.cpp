@@ -10,8 +10,11 @@ namespace {
 // Every name of the schema a statement may name in braces.
 const QSet<QString>& schemaNames() {
     static const QSet<QString> names = [] {
-        QSet<QString> all{QLatin1String(Schema::recordNoColumn), QLatin1String(Schema::metaTable),
-                          QLatin1String(Schema::metaNameColumn), QLatin1String(Schema::metaValueColumn)};
+        QSet<QString> all{
+            QLatin1String(Schema::recordNoColumn),     QLatin1String(Schema::metaTable),
+            QLatin1String(Schema::metaNameColumn),     QLatin1String(Schema::metaValueColumn),
+            QLatin1String(Schema::countsTable),        QLatin1String(Schema::countsListColumn),
+            QLatin1String(Schema::countsVendorColumn), QLatin1String(Schema::countsRecordsColumn)};
         for (const TableInfo* table : Schema::tables()) {
             all.insert(table->name);
             for (const ColumnInfo& column : table->columns)

@@ -55,16 +55,20 @@ void readStatement(Database& db, const QString& sql, const QVariantList& values,
     const qsizetype count = types.size();
     QVarLengthArray<QString, 8> formatted(count);
     QVarLengthArray<QStringView, 8> texts(count);
-    db.readRows(sql, values, [&](const Engine::Row& row) {
-        for (qsizetype i = 0; i < count; ++i) {
-            if (types.at(i) == ColumnType::Number && row.isNumber(int(i))) {
-                formatted[i] = numbers.format(row.number(int(i)));
-                texts[i] = formatted[i];
-            } else {
-                texts[i] = row.text(int(i));
+    // Every row of a table, and often a record of another table for each: every page is read once
+    // when the database fits the cache.
+    db.readingMuch([&] {
+        db.readRows(sql, values, [&](const Engine::Row& row) {
+            for (qsizetype i = 0; i < count; ++i) {
+                if (types.at(i) == ColumnType::Number && row.isNumber(int(i))) {
+                    formatted[i] = numbers.format(row.number(int(i)));
+                    texts[i] = formatted[i];
+                } else {
+                    texts[i] = row.text(int(i));
+                }
             }
-        }
-        return visit(texts.constData());
+            return visit(texts.constData());
+        });
     });
 }
 

@@ -2,7 +2,7 @@
 
 #include <QStringView>
 
-#include "store/ListEntries.h"
+#include "store/ListEntry.h"
 
 namespace LedgerLine {
 
@@ -39,7 +39,7 @@ qsizetype after(QStringView text, qsizetype position, int count) {
 
 QString columnOf(QStringView line, qsizetype& position, int width) {
     const qsizetype end = after(line, position, width);
-    const QString column = ListEntries::trimBlanks(line.sliced(position, end - position).toString());
+    const QString column = trimBlanks(line.sliced(position, end - position).toString());
     position = after(line, end, 1); // the bar after the column
     return column;
 }
@@ -69,7 +69,7 @@ Columns columns(const QString& line) {
 }
 
 QString stockDateId(const QString& stockId, const QString& date) {
-    return ListEntries::trimBlanks(stockId) + ListEntries::trimBlanks(date);
+    return trimBlanks(stockId) + trimBlanks(date);
 }
 
 } // namespace LedgerLine

@@ -13,10 +13,9 @@
 #include "shell/FixedFont.h"
 #include "shell/FormControls.h"
 #include "shell/HelpTopic.h"
-#include "shell/KeyedListModel.h"
-#include "shell/PagedListModel.h"
-#include "shell/PagedLists.h"
+#include "shell/StoredListModel.h"
 #include "shell/UniformListView.h"
+#include "shell/WholeListModel.h"
 #include "shell/WindowNames.h"
 #include "transactions/StockTransactionsWindow.h"
 
@@ -48,7 +47,7 @@ QLabel* valueLabel(QWidget* parent, const char* name, int widthInChars) {
     return label;
 }
 
-QListView* listView(QWidget* parent, const char* name, const char* toolTip, KeyedListModel* model) {
+QListView* listView(QWidget* parent, const char* name, const char* toolTip, WholeListModel* model) {
     auto* view = new QListView(parent);
     view->setObjectName(QLatin1String(name));
     view->setToolTip(QLatin1String(toolTip));
@@ -107,19 +106,19 @@ void StockTransactionsWindow::buildControls() {
                              "lblAddressLine4", "lblAddressLine5", "lblTelephone", "lblFax"})
         vendorLabels_.append(valueLabel(this, name, name == QByteArrayView("lblVendorID") ? 10 : 40));
 
-    ledgerModel_ = new KeyedListModel(this);
+    ledgerModel_ = new WholeListModel(this);
     lstStockTransactions_ = listView(this, "lstStockTransactions", "Transactions for Stock ID", ledgerModel_);
     lstStockTransactions_->setFont(fixed);
     lstStockTransactions_->setMinimumHeight(fixedMetrics.height() * 14);
 
-    stockModel_ = new PagedListModel(this);
+    stockModel_ = new StoredListModel(this);
     reportReadFailures(stockModel_);
-    lstStock_ =
-        PagedLists::listView(this, "lstStock", "Stock Records, Select Line to select record", stockModel_);
+    lstStock_ = StoredListModel::listView(this, "lstStock", "Stock Records, Select Line to select record",
+                                          stockModel_);
 
-    vendorModel_ = new PagedListModel(this);
+    vendorModel_ = new StoredListModel(this);
     reportReadFailures(vendorModel_);
-    lstVendors_ = PagedLists::comboBox(this, "lstVendors", "Vendor List", vendorModel_, 36);
+    lstVendors_ = StoredListModel::comboBox(this, "lstVendors", "Vendor List", vendorModel_, 36);
 
     auto* cmdAddFind = button(this, "cmdAddFind", "Find Stock Transactions", "Find Record");
     auto* cmdAddLine = button(this, "cmdAddLine", "Add Line", "Adds Line to Stock Transactions");

@@ -7,18 +7,18 @@
 
 #include "shell/DateText.h"
 #include "shell/FieldBinder.h"
-#include "shell/KeyedListModel.h"
 #include "shell/NumericCheck.h"
-#include "shell/PagedListModel.h"
 #include "shell/Prompter.h"
+#include "shell/StoredListModel.h"
 #include "shell/TextFile.h"
 #include "shell/UniformListView.h"
 #include "shell/VendorDetails.h"
+#include "shell/WholeListModel.h"
 #include "shell/Workstation.h"
-#include "store/ListEntries.h"
-#include "store/ListPages.h"
+#include "store/ListEntry.h"
 #include "store/RecordCursor.h"
 #include "store/StoreError.h"
+#include "store/StoredList.h"
 #include "transactions/Ledger.h"
 #include "transactions/LedgerLine.h"
 #include "transfer/Transfer.h"
@@ -75,13 +75,13 @@ void StockTransactionsWindow::openCursors() {
 
 void StockTransactionsWindow::fillLists() {
     fillStockList();
-    vendorModel_->show(ListPages::vendors(databaseHandle()));
+    vendorModel_->show(StoredList::vendors(databaseHandle()));
     lstVendors_->setCurrentIndex(-1);
 }
 
 // Every stock item, or only the items of one vendor; the entries show both columns as stored.
 void StockTransactionsWindow::fillStockList(const std::optional<QString>& supplier) {
-    stockModel_->show(ListPages::stock(databaseHandle(), false, supplier));
+    stockModel_->show(StoredList::stock(databaseHandle(), false, supplier));
 }
 
 // Back to every item: an item deleted elsewhere meanwhile is not brought back (Rules).
@@ -113,9 +113,9 @@ void StockTransactionsWindow::missingRecord(const QString& key) {
 // The item's ledger lines, each keeping its record's StockDateID. The ledger and the stock ID it
 // belongs to change together, so Add Line never adds to another item than the one listed.
 void StockTransactionsWindow::showLedger(const QString& stockRef) {
-    ledgerModel_->fill([this, &stockRef](const KeyedListModel::Visitor& visit) {
+    ledgerModel_->fill([this, &stockRef](const WholeListModel::Visitor& visit) {
         ledger_->read(stockRef, [&visit](LedgerRecord&& record) {
-            visit({LedgerLine::text(record.date, record.comment, record.quantity), record.stockDateId});
+            visit({LedgerLine::text(record.date, record.comment, record.quantity), record.stockDateId, {}});
         });
     });
     lblStockID_->setText(stockRef);
@@ -175,7 +175,7 @@ void StockTransactionsWindow::addLine() {
     // The checks of the entry fields run first, also when the focus is still in one of them.
     fieldCheck_->check(txtDatex_);
     fieldCheck_->check(txtQuantityReceivedx_);
-    const QString stockId = ListEntries::trimBlanks(lblStockID_->text());
+    const QString stockId = trimBlanks(lblStockID_->text());
     if (stockId.isEmpty()) {
         workstation().prompter().message(noStockMessage(), Prompter::OkExclamation,
                                          QStringLiteral("Stock data transfer"));
@@ -198,7 +198,7 @@ void StockTransactionsWindow::addLine() {
             return;
         }
         const int row =
-            ledgerModel_->addEntry({LedgerLine::text(date, comment, quantity), record.stockDateId});
+            ledgerModel_->addEntry({LedgerLine::text(date, comment, quantity), record.stockDateId, {}});
         lstStockTransactions_->scrollTo(ledgerModel_->index(row));
         resetEntryFields();
     });

@@ -9,9 +9,9 @@
 class FieldBinder;
 class FieldCheck;
 class HelpLabel;
-class KeyedListModel;
+class WholeListModel;
 class Ledger;
-class PagedListModel;
+class StoredListModel;
 class UniformListView;
 class QComboBox;
 class QLabel;
@@ -91,9 +91,9 @@ private:
     QListView* lstStockTransactions_ = nullptr;
     UniformListView* lstStock_ = nullptr;
     QComboBox* lstVendors_ = nullptr;
-    KeyedListModel* ledgerModel_ = nullptr;
-    PagedListModel* stockModel_ = nullptr;
-    PagedListModel* vendorModel_ = nullptr;
+    WholeListModel* ledgerModel_ = nullptr;
+    StoredListModel* stockModel_ = nullptr;
+    StoredListModel* vendorModel_ = nullptr;
     HelpLabel* help_ = nullptr;
 
     FieldBinder* stockFields_ = nullptr;

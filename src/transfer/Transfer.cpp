@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "shell/FileResult.h"
+#include "shell/OutputFile.h"
 #include "shell/Prompter.h"
 #include "shell/Workstation.h"
 #include "store/Database.h"
@@ -14,13 +15,6 @@
 #include "transfer/TransferMember.h"
 
 namespace {
-
-bool isDatabaseFile(const QString& path, const Database& db) {
-    if (!db.location().isFile())
-        return false;
-    const QString target = QFileInfo(path).canonicalFilePath();
-    return !target.isEmpty() && target == QFileInfo(db.location().text()).canonicalFilePath();
-}
 
 // Writes the file. Done also when the user stopped it: then the file is left as it was.
 FileResult writeFile(Prompter& prompter, Database& db, const TransferMember& member, const QString& path,
@@ -87,7 +81,7 @@ void run(Workstation& ws, Database& db, const TransferMember& member,
         prompter.message(member.nameQuestion(), Prompter::YesNoCritical, member.nameQuestionTitle) !=
             Prompter::YesPressed)
         return;
-    if (isDatabaseFile(path, db)) {
+    if (OutputFile::isDatabaseFile(path, db)) {
         prompter.message(failureMessage(path, QStringLiteral("it is the database file")),
                          Prompter::OkExclamation, member.title);
         return;

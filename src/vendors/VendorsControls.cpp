@@ -11,8 +11,7 @@
 #include "shell/FormControls.h"
 #include "shell/HelpTopic.h"
 #include "shell/NoDataNotice.h"
-#include "shell/PagedListModel.h"
-#include "shell/PagedLists.h"
+#include "shell/StoredListModel.h"
 #include "shell/WindowNames.h"
 #include "vendors/VendorsWindow.h"
 
@@ -28,9 +27,9 @@ void VendorsWindow::buildControls() {
     txtVendorId_ = field(this, QStringLiteral("txtVendorId"), idLength, {}, idLength + 3);
     txtVendorId_->setEnabled(false);
 
-    vendorModel_ = new PagedListModel(this);
+    vendorModel_ = new StoredListModel(this);
     reportReadFailures(vendorModel_);
-    lstVendors_ = PagedLists::comboBox(this, "lstVendors", "Select Supplier Record", vendorModel_, 36);
+    lstVendors_ = StoredListModel::comboBox(this, "lstVendors", "Select Supplier Record", vendorModel_, 36);
 
     auto* cmdRefreshVendors =
         button(this, "cmdRefreshVendors", "Refresh Suppliers", "Refresh list of Vendors");

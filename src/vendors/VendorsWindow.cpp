@@ -5,11 +5,11 @@
 #include <QStringView>
 
 #include "shell/FieldBinder.h"
-#include "shell/PagedListModel.h"
 #include "shell/Prompter.h"
+#include "shell/StoredListModel.h"
 #include "shell/Workstation.h"
-#include "store/ListPages.h"
 #include "store/RecordCursor.h"
+#include "store/StoredList.h"
 #include "transfer/Transfer.h"
 #include "transfer/TransferMember.h"
 
@@ -58,7 +58,7 @@ void VendorsWindow::fillLists() {
 }
 
 void VendorsWindow::refillRecordList() {
-    vendorModel_->show(ListPages::vendors(databaseHandle()));
+    vendorModel_->show(StoredList::vendors(databaseHandle()));
     lstVendors_->setCurrentIndex(-1);
 }
 

@@ -6,7 +6,7 @@
 
 class FieldBinder;
 class HelpLabel;
-class PagedListModel;
+class StoredListModel;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -53,7 +53,7 @@ private:
     QLineEdit* txtVendorId_ = nullptr;
     QList<QLineEdit*> recordFields_; // address lines 1 to 5, telephone, fax
     QComboBox* lstVendors_ = nullptr;
-    PagedListModel* vendorModel_ = nullptr;
+    StoredListModel* vendorModel_ = nullptr;
     HelpLabel* help_ = nullptr;
 
     FieldBinder* vendorFields_ = nullptr;

@@ -168,7 +168,7 @@ private slots:
         QVERIFY(shipped.lines.size() > 50);
         // Every topic of the program opens at its own heading line.
         for (const char* title :
-             {"Stock Record", "Vendors", "Stock Transactions", "Clear Database Locks",
+             {"Stock Record", "Vendors", "Stock Transactions", "Reports", "Clear Database Locks",
               "Import Transfer Files", "Repair Databases", "Set Database Path", "Set Database Lock"}) {
             const QString topic = QStringLiteral("** %1 **").arg(QString::fromLatin1(title));
             QTemporaryDir dir;

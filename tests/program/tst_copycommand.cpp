@@ -50,6 +50,8 @@ private slots:
                                                     u"b"_s};
         QTest::newRow("with --import") << QStringList{u"--copy-database"_s, u"a"_s, u"--import"_s, u"f"_s};
         QTest::newRow("with --check-start") << QStringList{u"--copy-database"_s, u"a"_s, u"--check-start"_s};
+        QTest::newRow("with --check-database")
+            << QStringList{u"--copy-database"_s, u"a"_s, u"--check-database"_s};
     }
     void usage() {
         QFETCH(QStringList, options);

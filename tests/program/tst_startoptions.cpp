@@ -34,7 +34,7 @@ private slots:
     void decides_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<Action>("action");
-        QTest::addColumn<QString>("folder");  // Run: the program folder
+        QTest::addColumn<QString>("folder");  // Run, CheckDatabase: the program folder
         QTest::addColumn<QString>("printed"); // other actions: a part of what is printed
         QTest::addColumn<bool>("checkStart");
         const QString none;
@@ -58,6 +58,14 @@ private slots:
             << args({"--user-folder"}) << Action::Run << "@/user/inventory-control" << none << false;
         QTest::newRow("--check-start") << args({"--check-start", "--folder", "station"}) << Action::Run
                                        << "@/current/station" << none << true;
+        QTest::newRow("--check-database")
+            << args({"--check-database"}) << Action::CheckDatabase << "@/current" << none << false;
+        QTest::newRow("--check-database of a workstation folder")
+            << args({"--folder", "station", "--check-database"}) << Action::CheckDatabase
+            << "@/current/station" << none << false;
+        QTest::newRow("--check-database and --check-start")
+            << args({"--check-start", "--check-database"}) << Action::Refuse << none
+            << "give one diagnostic: --check-start or --check-database." << false;
 
         QTest::newRow("--folder missing") << args({"--folder", "nowhere"}) << Action::Refuse << none
                                           << "the program folder @/current/nowhere does not exist." << false;
@@ -91,6 +99,8 @@ private slots:
             << false;
         QTest::newRow("--help lists --copy-database")
             << args({"--help"}) << Action::PrintHelp << none << "--copy-database <DB>" << false;
+        QTest::newRow("--help names --check-database")
+            << args({"--help"}) << Action::PrintHelp << none << "--check-database" << false;
         QTest::newRow("--version") << args({"--version"}) << Action::PrintVersion << none
                                    << "inventory-control 1.2.3\n"
                                    << false;
@@ -107,7 +117,7 @@ private slots:
         const StartOptions::Start start = StartOptions::decide(arguments, places());
         QCOMPARE(start.action, action);
         QCOMPARE(start.exitCode(), action == Action::Refuse ? 2 : 0);
-        if (action == Action::Run) {
+        if (action == Action::Run || action == Action::CheckDatabase) {
             QCOMPARE(start.programFolder, expand(folder));
             QVERIFY(QFileInfo(start.programFolder).isDir());
             QCOMPARE(start.checkStart, checkStart);

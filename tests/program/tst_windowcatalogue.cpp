@@ -45,6 +45,7 @@ private slots:
             {"mnuSuppliers", "DIVurazer"},
             {"mnuDOZazor", "DOZazor"},
             {"mnuDERevavOvezadazivov", "DERevavOvezadazivov"},
+            {"mnuReports", "Reports"},
             {"mnuAbout", "About"},
             {"mnuRepairDataBase", "DEVadovEduzudazAreriv"},
             {"mnuHelpEdit", "VERezedIrarUvuz"},

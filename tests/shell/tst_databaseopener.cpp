@@ -6,9 +6,12 @@
 #include "shell/DatabaseOpener.h"
 #include "shell/ScriptedPrompter.h"
 #include "shell/Settings.h"
+#include "shell/SharingNotice.h"
 #include "shell/Workstation.h"
 #include "store/Database.h"
 #include "store/engines/Databases.h"
+#include "support/Station.h"
+#include "support/TempDatabase.h"
 #include "support/TestEngine.h"
 
 #ifdef Q_OS_UNIX
@@ -48,6 +51,48 @@ private slots:
         std::shared_ptr<Database> opened = openDatabase(ws);
         QVERIFY(opened);
         QCOMPARE(prompter_.messages(), QStringList());
+    }
+
+    // A database file on a file system that may not keep workstations apart: the first window that
+    // opens it in a run says so once, with OK, and the database opens all the same; each workstation
+    // has a run of its own. A database on a server has no file system of ours and is never reported.
+    void doubtfulFileSystemIsReportedOncePerRun() {
+        const TempDatabase database;
+        Station first(database.path(), QStringLiteral("A"));
+        Station second(database.path(), QStringLiteral("B"));
+        const auto sshfs = [](const QString&) {
+            return FileSystems::Examined{FileSystems::classifyLinux(0x65735546, u"fuse.sshfs"), {}};
+        };
+        first.ws().sharingNotice().setExamine(sshfs);
+        second.ws().sharingNotice().setExamine(sshfs);
+
+        for (int window = 0; window < 3; ++window)
+            QVERIFY(openDatabase(first.ws()));
+        QVERIFY(openDatabase(second.ws()));
+
+        const QStringList notice{
+            QStringLiteral(
+                "The database %1 is on a FUSE (sshfs) file system, which may let two workstations "
+                "change the same records at once and damage the file. Put it on a share that passes "
+                "on file locks (a Windows or Samba share, NFS with locking) or move the data to a "
+                "PostgreSQL server (Utilities, Copy Database).")
+                .arg(database.location().shown())};
+        const QStringList expected = TestEngine::onServer() ? QStringList() : notice;
+        for (Station* station : {&first, &second}) {
+            QCOMPARE(station->prompter().messages(), expected);
+            if (!expected.isEmpty())
+                QCOMPARE(station->prompter().shown().first().buttons, int(Prompter::OkExclamation));
+        }
+    }
+
+    // A database file on this computer's own disk is opened without a word about it.
+    void localFileSystemIsNotReported() {
+        SKIP_ON_SERVER("about the file system of a database file");
+        const TempDatabase database;
+        QCOMPARE(FileSystems::examine(database.path()).finding.sharing, FileSystems::Sharing::Local);
+        Station station(database.path(), QStringLiteral("A"));
+        QVERIFY(openDatabase(station.ws()));
+        QCOMPARE(station.prompter().messages(), QStringList());
     }
 
     // A database on a server without this program's tables: the tables are made there when the

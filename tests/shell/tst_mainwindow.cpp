@@ -21,7 +21,8 @@ const QStringList utilityWindows{u"About"_s,
                                  u"VERezedIrarUvuz"_s,
                                  u"DurEVEvozevudAviv"_s,
                                  u"DevADAzozuredUrivOvezir"_s,
-                                 u"ZEDovurUvezuZadov"_s};
+                                 u"ZEDovurUvezuZadov"_s,
+                                 u"Reports"_s};
 
 // A record window stand-in: when it closes (its Close button) it re-enables its menu
 // entries as the record windows do. Counts the close handlers that ran.
@@ -118,8 +119,8 @@ private slots:
         for (QAction* entry : window.menuBar()->actions())
             bar << entry->objectName() + u'=' + entry->text();
         QCOMPARE(bar, (QStringList{u"mnuSuppliers=Vendors"_s, u"mnuDOZazor=Stock"_s,
-                                   u"mnuDERevavOvezadazivov=Transactions"_s, u"mnuUtilities=Utilities"_s,
-                                   u"mnuExit=Exit"_s}));
+                                   u"mnuDERevavOvezadazivov=Transactions"_s, u"mnuReports=Reports"_s,
+                                   u"mnuUtilities=Utilities"_s, u"mnuExit=Exit"_s}));
         QStringList utilities;
         for (QAction* entry : action(window, "mnuUtilities")->menu()->actions())
             utilities << entry->objectName() + u'=' + entry->text();
@@ -164,6 +165,10 @@ private slots:
         QVERIFY(ws.windows().find(QStringLiteral("DOZazor")));
         QCOMPARE(entryStates(window), QStringLiteral("+--"));
         trigger(window, "mnuSuppliers");
+        QCOMPARE(entryStates(window), QStringLiteral("---"));
+        // Reports is never disabled, and opening it disables nothing.
+        trigger(window, "mnuReports");
+        QVERIFY(ws.windows().find(QStringLiteral("Reports")));
         QCOMPARE(entryStates(window), QStringLiteral("---"));
 
         ws.windows().find(QStringLiteral("DOZazor"))->close();

@@ -28,6 +28,18 @@ Q_DECLARE_METATYPE(StoreError::Kind)
 
 namespace {
 
+// Takes a database back to before the record counts (schema version 3): no triggers, no table.
+void dropRecordCounts(Database& db) {
+    for (const char* name :
+         {"StockAdded", "StockRemoved", "StockVendorChanged", "SupplierAdded", "SupplierRemoved"}) {
+        if (TestEngine::onServer())
+            db.exec(QStringLiteral("DROP FUNCTION \"%1\"() CASCADE").arg(QLatin1String(name)));
+        else
+            db.exec(QStringLiteral("DROP TRIGGER \"%1\"").arg(QLatin1String(name)));
+    }
+    db.exec(QStringLiteral("DROP TABLE \"RecordCounts\""));
+}
+
 // Everything about a folder that a write could change: names, sizes, times and contents.
 QStringList snapshot(const QString& folder) {
     QStringList entries;
@@ -67,6 +79,7 @@ private slots:
     void openRefusesNewerRelease();
     void createMakesEveryTableAndIndex();
     void openUpgradesAnOlderVersionOneStepAtATime();
+    void openUpgradesVersion2ToTheRecordCounts();
     void createRefusesExistingFileOrMissingFolder_data();
     void createRefusesExistingFileOrMissingFolder();
     void pathBeginningWithAColonIsAFile_data();
@@ -184,7 +197,12 @@ void TestDatabase::createMakesEveryTableAndIndex() {
     const auto db = Databases::open(DatabaseLocation::file(path));
     QStringList tables =
         column(db->exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")));
-    QCOMPARE(tables, (QStringList{u"Meta"_s, u"Stock"_s, u"StockTransactions"_s, u"Supplier"_s}));
+    QCOMPARE(tables,
+             (QStringList{u"Meta"_s, u"RecordCounts"_s, u"Stock"_s, u"StockTransactions"_s, u"Supplier"_s}));
+    QCOMPARE(column(db->exec(
+                 QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' ORDER BY name"))),
+             (QStringList{u"StockAdded"_s, u"StockRemoved"_s, u"StockVendorChanged"_s, u"SupplierAdded"_s,
+                          u"SupplierRemoved"_s}));
     QStringList indexes =
         column(db->exec(QStringLiteral("SELECT name || ' ' || tbl_name FROM sqlite_master WHERE type = "
                                        "'index' AND sql IS NOT NULL ORDER BY name")));
@@ -217,6 +235,7 @@ void TestDatabase::openUpgradesAnOlderVersionOneStepAtATime() {
         QStringLiteral("INSERT INTO \"Supplier\" (\"SupplierID\", \"AddressLine1\") VALUES ('V1', 'North')"));
     for (const ReadIndex& index : Schema::readIndexes())
         made.db()->exec(QStringLiteral("DROP INDEX \"%1\"").arg(index.name));
+    dropRecordCounts(*made.db());
     made.db()->exec(QStringLiteral("UPDATE \"Meta\" SET \"Value\" = '1' WHERE \"Name\" = 'SchemaVersion'"));
 
     const auto db = made.openAnother();
@@ -235,6 +254,38 @@ void TestDatabase::openUpgradesAnOlderVersionOneStepAtATime() {
     QCOMPARE(column(db->exec(QStringLiteral("SELECT \"AddressLine1\" FROM \"Supplier\""))),
              QStringList{u"North"_s});
     made.openAnother();
+}
+
+// A database as version 2 made it, with records: the counts are made from them when it is opened,
+// and kept from then on.
+void TestDatabase::openUpgradesVersion2ToTheRecordCounts() {
+    TempDatabase made;
+    Database& old = *made.db();
+    old.transaction([&] {
+        for (const char* ref : {"K1", "K2", "K3"})
+            old.exec(QStringLiteral("INSERT INTO \"Stock\" (\"StockRef\", \"Supplier\") VALUES (?, ?)"),
+                     {QString::fromLatin1(ref), ref[1] == '3' ? u"V2"_s : u"V1"_s});
+        old.exec(QStringLiteral("INSERT INTO \"Supplier\" (\"SupplierID\") VALUES ('V1')"));
+        dropRecordCounts(old);
+        old.exec(QStringLiteral("UPDATE \"Meta\" SET \"Value\" = '2' WHERE \"Name\" = 'SchemaVersion'"));
+    });
+
+    const auto db = made.openAnother();
+    const auto counts = [&db] {
+        return column(
+            db->exec(QStringLiteral("SELECT \"List\" || ' ' || \"Vendor\" || ' ' || \"Records\" FROM "
+                                    "\"RecordCounts\" WHERE \"Records\" <> 0 ORDER BY 1")));
+    };
+    QCOMPARE(
+        column(db->exec(QStringLiteral("SELECT \"Value\" FROM \"Meta\" WHERE \"Name\" = 'SchemaVersion'"))),
+        QStringList{QString::number(Schema::version)});
+    QCOMPARE(counts(), (QStringList{u"Stock  3"_s, u"StockSupplier V1 2"_s, u"StockSupplier V2 1"_s,
+                                    u"Supplier  1"_s}));
+    // Kept from now on, also by the workstation that opened it before the upgrade.
+    old.exec(QStringLiteral("INSERT INTO \"Stock\" (\"StockRef\", \"Supplier\") VALUES ('K4', 'V2')"));
+    db->exec(QStringLiteral("DELETE FROM \"Supplier\""));
+    QCOMPARE(counts(), (QStringList{u"Stock  4"_s, u"StockSupplier V1 2"_s, u"StockSupplier V2 2"_s}));
+    made.openAnother(); // nothing left to do
 }
 
 void TestDatabase::createRefusesExistingFileOrMissingFolder_data() {

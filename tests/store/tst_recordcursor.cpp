@@ -62,8 +62,11 @@ int count(Database& db, const QString& table) {
     return query.next() ? query.value(0).toInt() : -1;
 }
 
-int countStatements(unsigned, void* counter, void*, void*) {
-    ++*static_cast<int*>(counter);
+// Counts the statements the program runs; those a trigger runs (the record counts) are part of
+// the statement that fired it.
+int countStatements(unsigned, void* counter, void*, void* text) {
+    if (qstrncmp(static_cast<const char*>(text), "--", 2) != 0)
+        ++*static_cast<int*>(counter);
     return 0;
 }
 

@@ -37,6 +37,7 @@ public:
     QString beginReadStatement() const override;
     bool streamsQueries() const override;
     QString ignoringCase(const QString& expression) const override;
+    QString numberOrZero(const QString& expression) const override;
     int compareKeys(QStringView left, QStringView right) const override;
     bool passedPrefix(QStringView key, QStringView prefix) const override;
     QString insertStatement(const TableInfo& table, const QStringList& columns) const override;

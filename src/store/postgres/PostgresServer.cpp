@@ -3,10 +3,10 @@
 #include <QSqlDatabase>
 #include <QStringList>
 #include <cstring>
-#include <libpq-fe.h>
 #include <memory>
 
 #include "store/StoreError.h"
+#include "store/postgres/ServerLibrary.h"
 
 namespace {
 
@@ -14,6 +14,11 @@ using Kind = StoreError::Kind;
 
 // libpq's reading of a connection URI: each keyword it knows with the value the URI gives.
 using Options = std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)>;
+
+// libpq's functions; loaded before any PostgresServer is made (of()).
+const ServerLibrary::Functions& library() {
+    return ServerLibrary::functions(DatabaseLocation::server(QString()));
+}
 
 // A value in a connection string: in single quotes, with \ and ' escaped.
 QString quotedValue(QString value) {
@@ -24,7 +29,7 @@ QString quotedValue(QString value) {
 
 // The default libpq uses for `keyword` (from the environment, else built in); empty if none.
 QString defaultOf(const char* keyword) {
-    const Options defaults(PQconndefaults(), PQconninfoFree);
+    const Options defaults(library().conndefaults(), library().conninfoFree);
     for (const PQconninfoOption* option = defaults.get(); option != nullptr && option->keyword != nullptr;
          ++option) {
         if (qstrcmp(option->keyword, keyword) == 0 && option->val != nullptr)
@@ -54,12 +59,14 @@ PostgresServer PostgresServer::of(const DatabaseLocation& location) {
     if (DatabaseLocation::carriesPassword(location.text()))
         throw refused(passwordRule);
 
+    const ServerLibrary::Functions& libpq = ServerLibrary::functions(location);
     char* error = nullptr;
-    const Options options(PQconninfoParse(location.text().toUtf8().constData(), &error), PQconninfoFree);
+    const Options options(libpq.conninfoParse(location.text().toUtf8().constData(), &error),
+                          libpq.conninfoFree);
     if (!options) {
         const QString why = error != nullptr ? QString::fromUtf8(error).trimmed()
                                              : QStringLiteral("there is not enough memory");
-        PQfreemem(error);
+        libpq.freemem(error);
         throw refused(
             QStringLiteral("is not a connection URI the database server library can read: %1.").arg(why));
     }

@@ -17,9 +17,11 @@
 #include <sqlite3.h>
 #include <thread>
 
+#include "store/Schema.h"
 #include "store/SchemaText.h"
 #include "store/SqlText.h"
 #include "store/sqlite/KeyCollation.h"
+#include "store/sqlite/SqliteCounts.h"
 #include "store/sqlite/SqliteRepair.h"
 #include "store/sqlite/SqliteStatement.h"
 
@@ -325,17 +327,20 @@ namespace {
 SchemaText::Words schemaWords() {
     // RecordNo as the rowid: SQLite gives a new record one more than the largest there.
     return {QStringLiteral("INTEGER PRIMARY KEY"), QStringLiteral("TEXT"), QStringLiteral("REAL"),
-            QLatin1String(SqliteEngine::collationName)};
+            QStringLiteral("INTEGER"), QLatin1String(SqliteEngine::collationName)};
 }
 
 } // namespace
 
 QStringList SqliteEngine::upgradeStatements(int fromVersion) const {
-    return SchemaText::upgrade(schemaWords(), fromVersion);
+    QStringList statements = SchemaText::upgrade(schemaWords(), fromVersion);
+    if (fromVersion + 1 == Schema::countsSince)
+        statements.append(SqliteCounts::triggers());
+    return statements;
 }
 
 QStringList SqliteEngine::schemaStatements() const {
-    return SchemaText::create(schemaWords());
+    return SchemaText::create(schemaWords()) + SqliteCounts::triggers();
 }
 
 QString SqliteEngine::beginWriteStatement() const {
@@ -347,6 +352,14 @@ QString SqliteEngine::beginWriteStatement() const {
 QString SqliteEngine::ignoringCase(const QString& expression) const {
     return SqlText::statement("{expression} COLLATE {collation}",
                               {{"expression", expression}, {"collation", QLatin1String(collationName)}});
+}
+
+QString SqliteEngine::numberOrZero(const QString& expression) const {
+    // A number column keeps what was written into it: a text that does not read as a number stays
+    // a text.
+    return SqlText::statement("(CASE WHEN typeof({expression}) IN ('integer', 'real') THEN {expression} "
+                              "ELSE 0 END)",
+                              {{"expression", expression}});
 }
 
 int SqliteEngine::compareKeys(QStringView left, QStringView right) const {
@@ -385,6 +398,27 @@ void SqliteEngine::readRows(const QSqlDatabase& db, const QString& sql, const QV
         if (!visit(row))
             return;
     }
+}
+
+void SqliteEngine::readingMuch(QSqlDatabase& db, const DatabaseLocation& location,
+                               const std::function<void()>& work) const {
+    const qint64 pages = firstValue(db, QStringLiteral("PRAGMA page_count"), *this, location).toLongLong();
+    const qint64 pageSize = firstValue(db, QStringLiteral("PRAGMA page_size"), *this, location).toLongLong();
+    const QString before = firstValue(db, QStringLiteral("PRAGMA cache_size"), *this, location).toString();
+    // A negative cache size is in KiB; a little more than the file, for SQLite's own bookkeeping.
+    const qint64 kib = std::min(pages * pageSize, readingMuchLimitBytes) / 1024 + 64;
+    firstValue(db, QStringLiteral("PRAGMA cache_size = -%1").arg(kib), *this, location);
+    const auto restore = [&] {
+        QSqlQuery query(db);
+        query.exec(QStringLiteral("PRAGMA cache_size = %1").arg(before.toLongLong()));
+    };
+    try {
+        work();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
 }
 
 StoreError SqliteEngine::translate(const QSqlError& error, const DatabaseLocation& location) const {

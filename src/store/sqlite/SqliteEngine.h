@@ -60,12 +60,18 @@ public:
     QStringList upgradeStatements(int fromVersion) const override;
     QString beginWriteStatement() const override;
     QString ignoringCase(const QString& expression) const override;
+    QString numberOrZero(const QString& expression) const override;
     int compareKeys(QStringView left, QStringView right) const override;
     void readRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
                   const RowVisitor& visit, const DatabaseLocation& location) const override;
     std::unique_ptr<Statement> prepareStatement(const QSqlDatabase& db, const QString& sql,
                                                 const DatabaseLocation& location) const override;
     QString copyBeforeWriting(const DatabaseLocation& location, const QDateTime& now) const override;
+    // The page cache of the connection as large as the file, up to readingMuchLimitBytes: the pages
+    // are allocated as they are read and let go when the work is done.
+    void readingMuch(QSqlDatabase& db, const DatabaseLocation& location,
+                     const std::function<void()>& work) const override;
+    static constexpr qint64 readingMuchLimitBytes = qint64(1) << 30;
     StoreError translate(const QSqlError& error, const DatabaseLocation& location) const override;
     RepairResult repair(const DatabaseLocation& location, const QDateTime& now) const override;
 };

@@ -1,6 +1,4 @@
-#include "store/ListEntries.h"
-
-namespace ListEntries {
+#include "store/ListEntry.h"
 
 namespace {
 
@@ -29,14 +27,12 @@ QString trimBlanks(const QString& text) {
     return withoutBlanks(text).toString();
 }
 
-QString stockEntry(const QString& stockRef, const QString& description, bool trimmed) {
+ListEntry ListEntry::stock(const QString& stockRef, const QString& description, bool trimmed) {
     if (trimmed)
-        return joined(withoutBlanks(stockRef), withoutBlanks(description));
-    return joined(stockRef, description);
+        return {joined(withoutBlanks(stockRef), withoutBlanks(description)), stockRef, {}};
+    return {joined(stockRef, description), stockRef, {}};
 }
 
-QString vendorEntry(const QString& addressLine1, const QString& supplierId) {
-    return joined(addressLine1, supplierId);
+ListEntry ListEntry::vendor(const QString& addressLine1, const QString& supplierId) {
+    return {joined(addressLine1, supplierId), supplierId, addressLine1};
 }
-
-} // namespace ListEntries

@@ -1,4 +1,4 @@
-#include "shell/KeyedListModel.h"
+#include "shell/WholeListModel.h"
 
 #include <QChar>
 #include <algorithm>
@@ -39,7 +39,7 @@ int compareLines(QStringView a, QStringView b, qsizetype from) {
 
 // The first eight code units, folded, packed so that comparing the numbers compares those
 // units: most lines are told apart by these alone, without reading their texts.
-KeyedListModel::Line KeyedListModel::lineOf(ListEntry&& entry) {
+WholeListModel::Line WholeListModel::lineOf(ListEntry&& entry) {
     Line line{std::move(entry.text), std::move(entry.key)};
     quint64* parts[] = {&line.head, &line.tail};
     for (int i = 0; i < headUnits; ++i) {
@@ -50,7 +50,7 @@ KeyedListModel::Line KeyedListModel::lineOf(ListEntry&& entry) {
     return line;
 }
 
-bool KeyedListModel::before(const Line& a, const Line& b) {
+bool WholeListModel::before(const Line& a, const Line& b) {
     if (a.head != b.head)
         return a.head < b.head;
     if (a.tail != b.tail)
@@ -58,7 +58,7 @@ bool KeyedListModel::before(const Line& a, const Line& b) {
     return compareLines(a.text, b.text, headUnits) < 0;
 }
 
-void KeyedListModel::setEntries(QList<ListEntry> entries) {
+void WholeListModel::setEntries(QList<ListEntry> entries) {
     QList<Line> lines;
     lines.reserve(entries.size());
     for (ListEntry& entry : entries)
@@ -67,13 +67,13 @@ void KeyedListModel::setEntries(QList<ListEntry> entries) {
     setLines(std::move(lines));
 }
 
-void KeyedListModel::fill(const std::function<void(const Visitor& visit)>& read) {
+void WholeListModel::fill(const std::function<void(const Visitor& visit)>& read) {
     QList<Line> lines;
     read([&lines](ListEntry&& entry) { lines.append(lineOf(std::move(entry))); });
     setLines(std::move(lines));
 }
 
-void KeyedListModel::setLines(QList<Line> lines) {
+void WholeListModel::setLines(QList<Line> lines) {
     std::sort(lines.begin(), lines.end(), before);
 
     beginResetModel();
@@ -81,7 +81,7 @@ void KeyedListModel::setLines(QList<Line> lines) {
     endResetModel();
 }
 
-int KeyedListModel::addEntry(ListEntry entry) {
+int WholeListModel::addEntry(ListEntry entry) {
     Line line = lineOf(std::move(entry));
     const auto place = std::upper_bound(lines_.begin(), lines_.end(), line, before);
     const int row = int(place - lines_.begin());
@@ -91,24 +91,24 @@ int KeyedListModel::addEntry(ListEntry entry) {
     return row;
 }
 
-void KeyedListModel::removeEntry(int row) {
+void WholeListModel::removeEntry(int row) {
     beginRemoveRows({}, row, row);
     lines_.removeAt(row);
     endRemoveRows();
 }
 
-int KeyedListModel::rowOfKey(const QString& key) const {
+int WholeListModel::rowOfKey(const QString& key) const {
     for (qsizetype row = 0; row < lines_.size(); ++row)
         if (lines_.at(row).key == key)
             return int(row);
     return -1;
 }
 
-int KeyedListModel::rowCount(const QModelIndex& parent) const {
+int WholeListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(lines_.size());
 }
 
-QVariant KeyedListModel::data(const QModelIndex& index, int role) const {
+QVariant WholeListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= lines_.size())
         return {};
     const Line& entry = lines_.at(index.row());

@@ -5,17 +5,17 @@
 #include <QString>
 #include <functional>
 
-#include "store/ListEntries.h"
+#include "store/ListEntry.h"
 
 // The lines of a sorted list held whole (the ledger lines of one stock item): each line shows
 // its text and keeps the key of its record beside it (Qt::UserRole), so choosing a line opens
 // exactly that record whatever characters its text holds. Lists of any length are
-// PagedListModel's.
+// StoredListModel's.
 //
 // Lines stand in ascending order of their texts without regard to letter case, character by
 // character (texts that differ only in case keep a fixed order between them). A whole list is put in at once
 // and sorted once, so lists of a hundred thousand lines fill quickly.
-class KeyedListModel : public QAbstractListModel {
+class WholeListModel : public QAbstractListModel {
     Q_OBJECT
 public:
     static constexpr int KeyRole = Qt::UserRole;

@@ -1,0 +1,96 @@
+#include "reports/ReportOutput.h"
+
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+#include <algorithm>
+
+#include "reports/MadeReport.h"
+#include "reports/PagePainter.h"
+#include "shell/Progress.h"
+
+namespace {
+
+QPageLayout sheetOf(const MadeReport& report) {
+    return QPageLayout(report.layout().pageSize(), QPageLayout::Landscape, QMarginsF());
+}
+
+} // namespace
+
+namespace ReportOutput {
+
+Painted paintPages(const MadeReport& report, QPainter& painter, QPagedPaintDevice& device, int first,
+                   int last, Progress& progress) {
+    const PagePainter pages(report);
+    const QRectF sheet(0, 0, device.width(), device.height());
+    qint64 done = 0;
+    for (int index = first; index <= last; ++index) {
+        if (index != first && !device.newPage())
+            return Painted::DeviceFailed;
+        painter.setTransform(PagePainter::placing(report.layout(), sheet));
+        if (!pages.paint(painter, report.page(index), index, [&] { return progress.advance(done); }))
+            return Painted::Stopped;
+        ++done;
+    }
+    return progress.advance(done) ? Painted::Done : Painted::Stopped;
+}
+
+PdfResult writePdf(const MadeReport& report, const QString& path, Progress& progress) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {false, file.errorString()};
+    Painted painted = Painted::Done;
+    {
+        QPdfWriter writer(&file);
+        writer.setPageLayout(sheetOf(report));
+        writer.setResolution(int(PageLayout::unitsPerInch));
+        writer.setTitle(report.head().title);
+        writer.setCreator(QStringLiteral("Inventory Control"));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return {false, QStringLiteral("the PDF writer could not be started")};
+        painted = paintPages(report, painter, writer, 0, report.pageCount() - 1, progress);
+        painter.end();
+    }
+    // Not committed, the temporary file goes with `file`.
+    if (painted == Painted::Stopped)
+        return {true, {}};
+    if (painted == Painted::DeviceFailed)
+        return {false, file.error() != QFileDevice::NoError ? file.errorString()
+                                                            : QStringLiteral("a page could not be begun")};
+    if (!file.commit())
+        return {false, file.errorString()};
+    return {};
+}
+
+void preparePrinter(const MadeReport& report, QPrinter& printer) {
+    printer.setFullPage(true);
+    printer.setPageLayout(sheetOf(report));
+    printer.setDocName(report.head().title);
+    printer.setCreator(QStringLiteral("Inventory Control"));
+}
+
+bool print(const MadeReport& report, QPrinter& printer, Progress& progress, QString& failure) {
+    int first = 0;
+    int last = report.pageCount() - 1;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        first = std::clamp(printer.fromPage() - 1, 0, last);
+        last = std::clamp(printer.toPage() > 0 ? printer.toPage() - 1 : last, first, last);
+    }
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        failure = QStringLiteral("the printer %1 could not be started").arg(printer.printerName());
+        return false;
+    }
+    const Painted painted = paintPages(report, painter, printer, first, last, progress);
+    if (painted != Painted::Done)
+        printer.abort();
+    painter.end();
+    if (painted == Painted::DeviceFailed)
+        failure = QStringLiteral("the printer %1 stopped taking pages").arg(printer.printerName());
+    return painted == Painted::Done;
+}
+
+} // namespace ReportOutput

@@ -1,0 +1,6 @@
+#pragma once
+
+class WindowRegistry;
+
+// Registers the Reports window.
+void registerReportsWindow(WindowRegistry& registry);

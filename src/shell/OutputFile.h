@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+class Database;
+
+// Files the user chooses for the program to write (transfer files, reports).
+namespace OutputFile {
+
+// True when `path` names the file of the database `db` itself, which no other file may replace.
+bool isDatabaseFile(const QString& path, const Database& db);
+
+} // namespace OutputFile

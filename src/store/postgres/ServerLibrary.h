@@ -1,0 +1,24 @@
+#pragma once
+
+#include <libpq-fe.h>
+
+class DatabaseLocation;
+
+// The database server's client library (libpq), loaded the first time a server location is read.
+// The program does not link it: a workstation whose data is in a file never loads it, nor the
+// many libraries it needs (TLS, Kerberos, LDAP), and the program starts without them.
+namespace ServerLibrary {
+
+// What the program calls of it: libpq's reading of connection URIs.
+struct Functions {
+    decltype(&PQconninfoParse) conninfoParse = nullptr;
+    decltype(&PQconndefaults) conndefaults = nullptr;
+    decltype(&PQconninfoFree) conninfoFree = nullptr;
+    decltype(&PQfreemem) freemem = nullptr;
+};
+
+// The library's functions, loaded once. Throws StoreError (Engine), naming `location`, when it is
+// not installed.
+const Functions& functions(const DatabaseLocation& location);
+
+} // namespace ServerLibrary

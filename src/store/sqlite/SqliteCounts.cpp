@@ -1,0 +1,39 @@
+#include "store/sqlite/SqliteCounts.h"
+
+#include "store/SqlText.h"
+
+namespace SqliteCounts {
+
+// One trigger a row: SQLite writes in place, so a transaction of many adds costs one small write
+// each. A count row that is missing is made by the first add it counts.
+QStringList triggers() {
+    // Counts `rows` (the VALUES of count rows) one more each.
+    const auto added = [](const char* rows) {
+        return SqlText::statement("INSERT INTO {RecordCounts} ({List}, {Vendor}, {Records}) VALUES {rows} "
+                                  "ON CONFLICT ({List}, {Vendor}) DO UPDATE SET {Records} = {Records} + 1",
+                                  {{"rows", SqlText::statement(rows)}});
+    };
+    return {
+        SqlText::statement("CREATE TRIGGER {trigger} AFTER INSERT ON {Stock} BEGIN {count}; END",
+                           {{"trigger", SqlText::quoted(QStringLiteral("StockAdded"))},
+                            {"count", added("('Stock', '', 1), ('StockSupplier', NEW.{Supplier}, 1)")}}),
+        SqlText::statement("CREATE TRIGGER {trigger} AFTER DELETE ON {Stock} BEGIN UPDATE {RecordCounts} SET "
+                           "{Records} = {Records} - 1 WHERE ({List} = 'Stock' AND {Vendor} = '') OR "
+                           "({List} = 'StockSupplier' AND {Vendor} = OLD.{Supplier}); END",
+                           {{"trigger", SqlText::quoted(QStringLiteral("StockRemoved"))}}),
+        SqlText::statement("CREATE TRIGGER {trigger} AFTER UPDATE OF {Supplier} ON {Stock} "
+                           "WHEN OLD.{Supplier} IS NOT NEW.{Supplier} BEGIN UPDATE {RecordCounts} SET "
+                           "{Records} = {Records} - 1 WHERE {List} = 'StockSupplier' AND "
+                           "{Vendor} = OLD.{Supplier}; {count}; END",
+                           {{"trigger", SqlText::quoted(QStringLiteral("StockVendorChanged"))},
+                            {"count", added("('StockSupplier', NEW.{Supplier}, 1)")}}),
+        SqlText::statement("CREATE TRIGGER {trigger} AFTER INSERT ON {Supplier} BEGIN {count}; END",
+                           {{"trigger", SqlText::quoted(QStringLiteral("SupplierAdded"))},
+                            {"count", added("('Supplier', '', 1)")}}),
+        SqlText::statement("CREATE TRIGGER {trigger} AFTER DELETE ON {Supplier} BEGIN UPDATE {RecordCounts} "
+                           "SET {Records} = {Records} - 1 WHERE {List} = 'Supplier' AND {Vendor} = ''; END",
+                           {{"trigger", SqlText::quoted(QStringLiteral("SupplierRemoved"))}}),
+    };
+}
+
+} // namespace SqliteCounts
