@@ -169,7 +169,7 @@ std::optional<Sample> psqlRun(const QString& uri, const QStringList& commands) {
                           uri};
     for (const QString& command : commands)
         arguments << QStringLiteral("-c") << command;
-    return processRun(QStandardPaths::findExecutable(QStringLiteral("psql")), arguments);
+    return programRun(QStandardPaths::findExecutable(QStringLiteral("psql")), arguments);
 }
 
 std::optional<ChildRun> childRun(const QString& program, const QStringList& arguments) {

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -122,7 +123,10 @@ private slots:
             QVERIFY(QFileInfo(start.programFolder).isDir());
             QCOMPARE(start.checkStart, checkStart);
         } else {
-            QVERIFY2(start.text.contains(expand(printed)), qPrintable(start.text));
+            // Qt wraps the help at 80 columns, breaking a path longer than the space beside the
+            // option names (a scratch folder under a long TMPDIR): read it with the wrap undone.
+            const QString unwrapped = QString(start.text).remove(QRegularExpression(QStringLiteral("\n +")));
+            QVERIFY2(unwrapped.contains(expand(printed)), qPrintable(start.text));
             QVERIFY(start.text.endsWith(QLatin1Char('\n')));
         }
     }

@@ -94,6 +94,33 @@ QStringList contents(Database& db) {
     return rows;
 }
 
+// The record counts the database keeps (those not 0), and the same counted from the records: a
+// copy leaves them equal, whether the target's triggers counted record by record (a file) or
+// statement by statement (a server).
+QStringList keptCounts(Database& db) {
+    QStringList counts;
+    QSqlQuery query =
+        db.exec(u"SELECT \"List\", \"Vendor\", \"Records\" FROM \"RecordCounts\" WHERE \"Records\" <> 0"_s);
+    while (query.next())
+        counts.append(u"%1|%2|%3"_s.arg(query.value(0).toString(), query.value(1).toString(),
+                                        query.value(2).toString()));
+    counts.sort();
+    return counts;
+}
+QStringList countedCounts(Database& db) {
+    QStringList counts;
+    for (const char* list : {"Stock", "Supplier"}) {
+        QSqlQuery query = db.exec(u"SELECT count(*) FROM \"%1\""_s.arg(QLatin1String(list)));
+        if (query.next() && query.value(0).toLongLong() != 0)
+            counts.append(u"%1||%2"_s.arg(QLatin1String(list), query.value(0).toString()));
+    }
+    QSqlQuery query = db.exec(u"SELECT \"Supplier\", count(*) FROM \"Stock\" GROUP BY \"Supplier\""_s);
+    while (query.next())
+        counts.append(u"StockSupplier|%1|%2"_s.arg(query.value(0).toString(), query.value(1).toString()));
+    counts.sort();
+    return counts;
+}
+
 qint64 nextStockNumber(Database& db) {
     db.exec(u"INSERT INTO \"Stock\" (\"StockRef\") VALUES ('NEW')"_s);
     QSqlQuery query = db.exec(u"SELECT \"RecordNo\" FROM \"Stock\" WHERE \"StockRef\" = 'NEW'"_s);
@@ -154,7 +181,9 @@ private slots:
 
         const std::shared_ptr<Database> target = Databases::open(to.location());
         QCOMPARE(contents(*target), before);
+        QCOMPARE(keptCounts(*target), countedCounts(*source));
         QCOMPARE(nextStockNumber(*target), 5001);
+        QCOMPARE(keptCounts(*target), countedCounts(*target));
         QCOMPARE(contents(*source), before);
 
         const QStringList filled = contents(*target);
@@ -176,7 +205,9 @@ private slots:
         const DatabaseCopy::Result result = copyTo(*source, to.location());
         QVERIFY2(result.copied(), qPrintable(result.message));
         QVERIFY(!result.created);
-        QCOMPARE(contents(*Databases::open(to.location())), contents(*source));
+        const std::shared_ptr<Database> target = Databases::open(to.location());
+        QCOMPARE(contents(*target), contents(*source));
+        QCOMPARE(keptCounts(*target), countedCounts(*source));
     }
 
     void sourceItselfIsRefused_data() {
@@ -275,6 +306,7 @@ private slots:
         if (targetExists) {
             const std::shared_ptr<Database> target = Databases::open(to.location());
             QCOMPARE(contents(*target), QStringList());
+            QCOMPARE(keptCounts(*target), QStringList());
             QCOMPARE(nextStockNumber(*target), 1);
         } else {
             QVERIFY(leftNothing(to));

@@ -1,5 +1,6 @@
 #include "store/engines/DatabaseCopy.h"
 
+#include <QMap>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVarLengthArray>
@@ -197,10 +198,39 @@ private:
                                     recordsOf(table, sourceDigests.at(t).count()))};
             copied_.append({&table, found.count()});
         }
+        checkCounts(target);
         // Only now: a server's numbering is not taken back with the transaction, and tables that
         // were there empty must number from the start again when the copy fails.
         for (const std::unique_ptr<BulkWriter>& writer : writers)
             writer->finish();
+    }
+
+    // The record counts the target keeps for its lists are made as the records are added, not
+    // copied: they must be those of the records copied, or a list on the copy shows a wrong length.
+    void checkCounts(Database& target) {
+        QMap<QString, qint64> kept;
+        QSqlQuery query = target.exec(SqlText::statement(
+            "SELECT {List}, {Vendor}, {Records} FROM {RecordCounts} WHERE {Records} <> 0"));
+        while (query.next())
+            kept.insert(query.value(0).toString() + QLatin1Char('|') + query.value(1).toString(),
+                        query.value(2).toLongLong());
+        query.finish();
+        QMap<QString, qint64> counted;
+        for (const Copied& c : std::as_const(copied_)) {
+            if (c.records != 0 && c.table != &Schema::stockTransactions()) // goods lines have no list count
+                counted.insert(c.table->name + QLatin1Char('|'), c.records);
+        }
+        query =
+            target.exec(SqlText::statement("SELECT {Supplier}, count(*) FROM {Stock} GROUP BY {Supplier}"));
+        while (query.next())
+            counted.insert(QStringLiteral("StockSupplier|") + query.value(0).toString(),
+                           query.value(1).toLongLong());
+        query.finish();
+        if (kept != counted)
+            throw Stop{Outcome::Failed,
+                       QStringLiteral("The copy in %1 does not keep the right record counts for its lists. "
+                                      "Nothing was left at %1.")
+                           .arg(target_.shown())};
     }
 
     Database& source_;
