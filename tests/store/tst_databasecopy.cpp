@@ -267,9 +267,10 @@ private slots:
         QTest::newRow("stopped, empty target") << u"stop"_s << true;
         QTest::newRow("failure mid-way, new target") << u"throw"_s << false;
         QTest::newRow("engine error on an insert, empty target") << u"trigger"_s << true;
+        QTest::newRow("list counts wrong at the target, empty target") << u"counts"_s << true;
     }
     // A new file is removed, tables the copy made are dropped, tables that were there empty are
-    // empty again.
+    // empty again (a stale count kept there stays as it was: the copy is refused because of it).
     void failureOrStopLeavesNoTarget() {
         QFETCH(QString, how);
         QFETCH(bool, targetExists);
@@ -293,6 +294,9 @@ private slots:
                         u"NEW.\"RecordNo\" = 900 BEGIN SELECT RAISE(ABORT, 'injected failure'); END"_s);
                 }
             }
+            if (how == u"counts")
+                empty->exec(u"INSERT INTO \"RecordCounts\" (\"List\", \"Vendor\", \"Records\") "
+                            u"VALUES ('StockSupplier', 'V9', 5)"_s);
         }
         const DatabaseCopy::Result result = copyTo(*source, to.location(), [&](qint64 done, qint64) {
             if (how == u"throw" && done >= 1024)
@@ -301,12 +305,15 @@ private slots:
         });
         QCOMPARE(result.outcome, how == u"stop" ? Outcome::Stopped : Outcome::Failed);
         QVERIFY(result.message.contains(to.location().shown()));
-        if (how != u"stop")
+        if (how == u"throw" || how == u"trigger")
             QVERIFY2(result.message.contains(u"injected failure"_s), qPrintable(result.message));
+        if (how == u"counts")
+            QVERIFY2(result.message.contains(u"record counts"_s), qPrintable(result.message));
         if (targetExists) {
             const std::shared_ptr<Database> target = Databases::open(to.location());
             QCOMPARE(contents(*target), QStringList());
-            QCOMPARE(keptCounts(*target), QStringList());
+            QCOMPARE(keptCounts(*target),
+                     how == u"counts" ? QStringList{u"StockSupplier|V9|5"_s} : QStringList());
             QCOMPARE(nextStockNumber(*target), 1);
         } else {
             QVERIFY(leftNothing(to));
