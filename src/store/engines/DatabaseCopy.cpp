@@ -29,9 +29,6 @@ struct Stop {
     QString message;
 };
 
-// How often the progress is told, in records.
-constexpr qint64 progressEvery = 1024;
-
 qint64 countOf(Database& db, const TableInfo& table) {
     QSqlQuery query =
         db.exec(SqlText::statement("SELECT count(*) FROM {table}", {{"table", SqlText::quoted(table.name)}}));
@@ -172,8 +169,7 @@ private:
                 }
                 digest.add(recordNo, row);
                 writer.insert(values.constData(), recordNo);
-                if (++done % progressEvery == 0)
-                    tell(done);
+                tell(++done);
             });
             writer.flush();
             tell(done);
@@ -183,11 +179,9 @@ private:
         for (qsizetype t = 0; t < sourceDigests.size(); ++t) {
             const TableInfo& table = *Schema::tables().at(t);
             TableDigest found(table);
-            qint64 checked = 0;
             RecordStream::read(target, table, [&](qint64 recordNo, const Engine::Row& row) {
                 found.add(recordNo, row);
-                if (++checked % progressEvery == 0)
-                    tell(done);
+                tell(done);
             });
             if (!(found == sourceDigests.at(t)))
                 throw Stop{Outcome::Failed,

@@ -43,8 +43,9 @@ struct Result {
     bool copied() const { return outcome == Outcome::Copied; }
 };
 
-// Called every so often with the records copied so far and the source's total; false stops the
-// copy. Also called while the copy is checked.
+// Called for every record copied, with the records copied so far and the source's total, and for
+// every record read back while the copy is checked; false stops the copy. (A progress window
+// decides itself how often it looks at the clock and repaints.)
 using Progress = std::function<bool(qint64 done, qint64 total)>;
 
 // Throws nothing: every outcome is in the Result.
