@@ -166,8 +166,11 @@ private slots:
         fillSource(*source);
         const QStringList before = contents(*source);
 
+        // Told of every record: a progress window looks at its clock once every so many calls.
         qint64 lastDone = 0;
+        qint64 widestStep = 0;
         const DatabaseCopy::Result result = copyTo(*source, to.location(), [&](qint64 done, qint64 total) {
+            widestStep = std::max(widestStep, done - lastDone);
             lastDone = done;
             return done <= total;
         });
@@ -178,6 +181,7 @@ private slots:
         QCOMPARE(result.tables.at(1).records, 2);
         QCOMPARE(result.tables.at(2).records, 1199);
         QCOMPARE(lastDone, 1206);
+        QCOMPARE(widestStep, 1);
 
         const std::shared_ptr<Database> target = Databases::open(to.location());
         QCOMPARE(contents(*target), before);
