@@ -65,8 +65,8 @@ std::optional<Sample> psqlRun(const QString& uri, const QString& sql);
 std::optional<Sample> psqlRun(const QString& uri, const QStringList& commands);
 
 // One run of a program in a process of its own (the program's own command), its output thrown
-// away: wall and CPU time, and its peak resident memory, from the kernel's account of that one
-// process.
+// away: wall and CPU time (the kernel's account of that one process), and the peak resident memory
+// of the program it runs (read while it runs, to within the last 10 ms).
 struct ChildRun {
     Sample sample;
     double peakMb = 0;
