@@ -1,6 +1,7 @@
 #include "store/BulkWriter.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "store/Database.h"
 #include "store/Schema.h"
@@ -16,9 +17,19 @@ BulkWriter::BulkWriter(Database& db, const TableInfo& table, QStringList columns
                                         " has no column \"" + name.toStdString() + "\"");
         isNumber_.append(column->type == ColumnType::Number);
     }
+    byVendor_ = table_.name == Schema::stock().name;
+    if (byVendor_)
+        vendorAt_ = int(columns_.indexOf(QLatin1String("Supplier")));
 }
 
-BulkWriter::~BulkWriter() = default;
+BulkWriter::~BulkWriter() {
+    // A writer left without finish() inside a transaction that is then kept must not leave the
+    // add counting paused; in a transaction taken back this changes nothing.
+    try {
+        resumeCounting();
+    } catch (...) {
+    }
+}
 
 std::unique_ptr<Engine::Statement> BulkWriter::insertStatement(int rows) {
     QStringList names = columns_;
@@ -43,7 +54,61 @@ void BulkWriter::bind(Engine::Statement& statement, int first, const BulkValue* 
     }
 }
 
+void BulkWriter::pauseCounting() {
+    countingAsked_ = true;
+    const QStringList resume = db_.engine().resumeAddCounting(table_);
+    if (resume.isEmpty())
+        return;
+    for (const QString& sql : db_.engine().pauseAddCounting(table_))
+        db_.exec(sql);
+    resumeCounting_ = resume;
+}
+
+void BulkWriter::count(const BulkValue* values) {
+    ++counted_;
+    if (!byVendor_)
+        return;
+    // A stock item added without its vendor has none.
+    const QStringView vendor = vendorAt_ < 0 ? QStringView() : values[vendorAt_].text;
+    // Looked up without a copy of the vendor ID; copied only when first met.
+    if (const auto found = countedByVendor_.find(QString::fromRawData(vendor.data(), vendor.size()));
+        found != countedByVendor_.end())
+        ++*found;
+    else
+        countedByVendor_.insert(vendor.toString(), 1);
+}
+
+// The lists' counts are those the add trigger would have kept (Schema::countsTable): every stock
+// item, the stock items of each vendor, every vendor.
+void BulkWriter::resumeCounting() {
+    if (resumeCounting_.isEmpty())
+        return;
+    const QStringList resume = std::exchange(resumeCounting_, {});
+    if (counted_ > 0) {
+        const std::unique_ptr<Engine::Statement> add = db_.statement(SqlText::statement(
+            "INSERT INTO {RecordCounts} ({List}, {Vendor}, {Records}) VALUES (?, ?, ?) ON CONFLICT ({List}, "
+            "{Vendor}) DO UPDATE SET {Records} = {RecordCounts}.{Records} + excluded.{Records}"));
+        const auto addTo = [&add](QStringView list, QStringView vendor, qint64 records) {
+            add->bindText(0, list);
+            add->bindText(1, vendor);
+            add->bindInteger(2, records);
+            add->run();
+        };
+        addTo(byVendor_ ? u"Stock" : u"Supplier", u"", counted_);
+        for (auto it = countedByVendor_.cbegin(); it != countedByVendor_.cend(); ++it)
+            addTo(u"StockSupplier", it.key(), it.value());
+    }
+    counted_ = 0;
+    countedByVendor_.clear();
+    for (const QString& sql : resume)
+        db_.exec(sql);
+}
+
 void BulkWriter::insert(const BulkValue* values, qint64 recordNo) {
+    if (!countingAsked_)
+        pauseCounting();
+    if (!resumeCounting_.isEmpty())
+        count(values);
     const bool kept = numbers_ == Numbers::Kept;
     if (rowsPerInsert_ == 1) {
         if (!insert_)
@@ -116,6 +181,7 @@ bool BulkWriter::update(qint64 recordNo, const BulkValue* values) {
 
 void BulkWriter::finish() {
     flush();
+    resumeCounting();
     if (numbers_ != Numbers::Kept)
         return;
     const QString sql = db_.engine().continueRecordNumbers(table_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -42,10 +43,11 @@ public:
     // its Lock is empty, which it leaves as it is: false when a workstation holds the record (or it
     // is gone), and nothing was written.
     bool update(qint64 recordNo, const BulkValue* values);
-    // Writes the records still gathered, so that reads in the transaction find them.
+    // Writes the records still gathered, so that reads in the transaction find them (their counts
+    // are written by finish()).
     void flush();
-    // Writes the records still gathered and, with kept numbers, moves the numbering on. Call it
-    // before the transaction ends.
+    // Writes the records still gathered and the counts of the records added, and, with kept
+    // numbers, moves the numbering on. Call it before the transaction ends.
     void finish();
 
     qint64 inserted() const { return inserted_; }
@@ -54,6 +56,9 @@ public:
 private:
     void bind(Engine::Statement& statement, int first, const BulkValue* values) const;
     std::unique_ptr<Engine::Statement> insertStatement(int rows);
+    void pauseCounting();
+    void count(const BulkValue* values);
+    void resumeCounting();
 
     Database& db_;
     const TableInfo& table_;
@@ -70,4 +75,13 @@ private:
     int gathered_ = 0;
     qint64 inserted_ = 0;
     qint64 updated_ = 0;
+    // Where the engine's add counting is paused (Engine::pauseAddCounting): the statements that
+    // resume it, and the records added meanwhile, in all and (stock items) by vendor.
+    bool countingAsked_ = false;
+    QStringList resumeCounting_;
+    bool byVendor_ = false; // stock items: counted by vendor too
+    int vendorAt_ = -1;     // the vendor column among columns_
+
+    qint64 counted_ = 0;
+    QHash<QString, qint64> countedByVendor_;
 };

@@ -85,6 +85,16 @@ QString Engine::continueRecordNumbers(const TableInfo& table) const {
     return {};
 }
 
+QStringList Engine::pauseAddCounting(const TableInfo& table) const {
+    Q_UNUSED(table);
+    return {};
+}
+
+QStringList Engine::resumeAddCounting(const TableInfo& table) const {
+    Q_UNUSED(table);
+    return {};
+}
+
 QString Engine::copyBeforeWriting(const DatabaseLocation& location, const QDateTime& now) const {
     Q_UNUSED(location);
     Q_UNUSED(now);

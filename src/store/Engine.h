@@ -147,6 +147,14 @@ public:
     // The statement that moves the numbering of `table` past its highest RecordNo after records
     // were written with their numbers kept; empty where the engine does so by itself.
     virtual QString continueRecordNumbers(const TableInfo& table) const;
+    // Adds in bulk. Where the engine counts each added record by a trigger that runs once for every
+    // record (the file), a bulk writer takes that trigger of `table` away inside its transaction,
+    // counts what it adds itself and puts the trigger back before the transaction ends; nothing else
+    // writes meanwhile, as the transaction holds the write lock, and a transaction taken back takes
+    // both back. The statements that take the trigger away and put it back; none where the engine
+    // counts once per statement (a server).
+    virtual QStringList pauseAddCounting(const TableInfo& table) const;
+    virtual QStringList resumeAddCounting(const TableInfo& table) const;
     // Before a bulk write changes the database at `location`, inside the transaction that writes
     // (no other workstation writes meanwhile): a copy of the database as it is, where the engine
     // can make one itself. Returns where the copy is; an empty text where the engine makes none

@@ -85,6 +85,9 @@ public:
         if (hasLock_)
             read.append(QLatin1String(Schema::lockColumn));
         lookup_ = std::make_unique<KeyLookup>(db_, *target_->table, target_->keyColumn, read);
+        // Writing holds the write lock: a table empty now holds, until the end, only the lines of
+        // this file, whose keys are told apart without asking the database (KeyFingerprints).
+        emptyTarget_ = writing_ && isEmpty(*target_->table);
         if (target_->lineStockAt >= 0)
             stockLookup_ = std::make_unique<KeyLookup>(db_, Schema::stock(), QStringLiteral("StockRef"),
                                                        QStringList{QStringLiteral("StockRef")});
@@ -156,8 +159,18 @@ private:
             flush();
     }
 
+    bool isEmpty(const TableInfo& table) {
+        QSqlQuery query = db_.exec(
+            SqlText::statement("SELECT 1 FROM {table} LIMIT 1", {{"table", SqlText::quoted(table.name)}}));
+        const bool empty = !query.next();
+        query.finish();
+        return empty;
+    }
+
     // The stored records of the batch's keys, by the key's fold.
     QHash<QString, StoredRecord> storedRecords() {
+        if (emptyTarget_)
+            return {};
         QList<QStringView> keys;
         keys.reserve(batch_.size());
         for (const CheckedLine& line : std::as_const(batch_))
@@ -284,6 +297,7 @@ private:
     QStringList folds_;
     QList<QStringList> values_;
     std::unique_ptr<KeyLookup> lookup_;
+    bool emptyTarget_ = false;
     std::unique_ptr<KeyLookup> stockLookup_;
     std::unique_ptr<BulkWriter> writer_;
 };

@@ -25,6 +25,24 @@ QStringList vendors(Database& db) {
     return rows;
 }
 
+// The record counts as kept, and as counted afresh from the records.
+QStringList sorted(QStringList rows) {
+    rows.sort();
+    return rows;
+}
+
+QStringList keptCounts(Database& db) {
+    return sorted(column(db.exec(u"SELECT \"List\" || ' ' || \"Vendor\" || ' ' || \"Records\" FROM "
+                                 u"\"RecordCounts\" WHERE \"Records\" <> 0"_s)));
+}
+
+QStringList countedCounts(Database& db) {
+    return sorted(column(db.exec(u"SELECT * FROM (SELECT 'Stock  ' || count(*) AS c FROM \"Stock\" UNION ALL "
+                                 u"SELECT 'Supplier  ' || count(*) FROM \"Supplier\" UNION ALL "
+                                 u"SELECT 'StockSupplier ' || \"Supplier\" || ' ' || count(*) FROM \"Stock\" "
+                                 u"GROUP BY \"Supplier\") AS counted WHERE c NOT LIKE '% 0'"_s)));
+}
+
 } // namespace
 
 class BulkWriterTest : public QObject {
@@ -51,6 +69,45 @@ private slots:
             db.exec(u"SELECT \"RecordNo\" FROM \"Supplier\" WHERE \"SupplierID\" IN ('V1', 'V450', "
                     u"'NEXT') ORDER BY \"RecordNo\""_s);
         QCOMPARE(column(std::move(query)), (QStringList{u"10"_s, u"4500"_s, u"4501"_s}));
+    }
+
+    // Records added in bulk are counted in their lists (the file counts them at the end of the
+    // write rather than one by one): vendors told apart by letter case, an item without a vendor, a
+    // write taken back, and records added afterwards one by one.
+    void countsOfBulkAdds() {
+        TempDatabase data;
+        Database& db = *data.db();
+        db.exec(u"INSERT INTO \"Stock\" (\"StockRef\", \"Supplier\") VALUES ('OLD', 'V1')"_s);
+        const auto addStock = [&db](const QList<QStringView>& vendorIds, bool withVendor) {
+            BulkWriter writer(db, Schema::stock(),
+                              withVendor ? QStringList{u"StockRef"_s, u"Supplier"_s}
+                                         : QStringList{u"StockRef"_s});
+            int next = 0;
+            for (QStringView vendor : vendorIds) {
+                const QString id = u"S%1-%2"_s.arg(vendor).arg(++next);
+                const BulkValue values[] = {{id}, {vendor}};
+                writer.insert(values);
+            }
+            writer.finish();
+        };
+        db.transaction([&] { addStock({u"V1", u"V1", u"v1", u"", u"V2"}, true); });
+        db.transaction([&] { addStock({u"A", u"B"}, false); });
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, db.transaction([&] {
+            addStock({u"V1", u"V9"}, true);
+            throw std::runtime_error("taken back");
+        }));
+        db.transaction([&] {
+            BulkWriter writer(db, Schema::supplier(), {u"SupplierID"_s});
+            const BulkValue values[] = {{u"V1"}};
+            writer.insert(values);
+            writer.finish();
+        });
+        db.exec(u"INSERT INTO \"Stock\" (\"StockRef\", \"Supplier\") VALUES ('LATER', 'V2')"_s);
+        db.exec(u"INSERT INTO \"Supplier\" (\"SupplierID\") VALUES ('LATER')"_s);
+        QCOMPARE(keptCounts(db), countedCounts(db));
+        QCOMPARE(keptCounts(db),
+                 (QStringList{u"Stock  9"_s, u"StockSupplier  3"_s, u"StockSupplier V1 3"_s,
+                              u"StockSupplier V2 2"_s, u"StockSupplier v1 1"_s, u"Supplier  2"_s}));
     }
 
     // An update writes only a record no workstation holds, and leaves its Lock as it was; keys

@@ -192,11 +192,13 @@ private:
                                     recordsOf(table, sourceDigests.at(t).count()))};
             copied_.append({&table, found.count()});
         }
-        checkCounts(target);
         // Only now: a server's numbering is not taken back with the transaction, and tables that
-        // were there empty must number from the start again when the copy fails.
+        // were there empty must number from the start again when the copy fails. finish() also
+        // writes the list counts where the writer keeps them itself (a file), so they are checked
+        // after it.
         for (const std::unique_ptr<BulkWriter>& writer : writers)
             writer->finish();
+        checkCounts(target);
     }
 
     // The record counts the target keeps for its lists are made as the records are added, not

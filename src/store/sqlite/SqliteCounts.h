@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 // The triggers that keep the record counts of a database file (Schema::countsTable): each add,
@@ -7,5 +8,10 @@
 namespace SqliteCounts {
 
 QStringList triggers();
+
+// The trigger that counts each record added to `table` (Stock or Supplier), and the statement that
+// takes it away; both empty for a table whose records are not counted.
+QString addTrigger(const QString& table);
+QString dropAddTrigger(const QString& table);
 
 } // namespace SqliteCounts

@@ -488,6 +488,16 @@ std::unique_ptr<Engine::Statement> SqliteEngine::prepareStatement(const QSqlData
     return std::make_unique<SqliteStatement>(*this, handle, sql, location);
 }
 
+QStringList SqliteEngine::pauseAddCounting(const TableInfo& table) const {
+    const QString drop = SqliteCounts::dropAddTrigger(table.name);
+    return drop.isEmpty() ? QStringList() : QStringList{drop};
+}
+
+QStringList SqliteEngine::resumeAddCounting(const TableInfo& table) const {
+    const QString create = SqliteCounts::addTrigger(table.name);
+    return create.isEmpty() ? QStringList() : QStringList{create};
+}
+
 QString SqliteEngine::copyBeforeWriting(const DatabaseLocation& location, const QDateTime& now) const {
     QString failure;
     const QString copy = copyToBackup(location, now, failure);

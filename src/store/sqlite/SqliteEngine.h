@@ -66,6 +66,8 @@ public:
                   const RowVisitor& visit, const DatabaseLocation& location) const override;
     std::unique_ptr<Statement> prepareStatement(const QSqlDatabase& db, const QString& sql,
                                                 const DatabaseLocation& location) const override;
+    QStringList pauseAddCounting(const TableInfo& table) const override;
+    QStringList resumeAddCounting(const TableInfo& table) const override;
     QString copyBeforeWriting(const DatabaseLocation& location, const QDateTime& now) const override;
     // The page cache of the connection as large as the file, up to readingMuchLimitBytes: the pages
     // are allocated as they are read and let go when the work is done.
