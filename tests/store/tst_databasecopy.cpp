@@ -318,7 +318,10 @@ private slots:
             QCOMPARE(contents(*target), QStringList());
             QCOMPARE(keptCounts(*target),
                      how == u"counts" ? QStringList{u"StockSupplier|V9|5"_s} : QStringList());
-            QCOMPARE(nextStockNumber(*target), 1);
+            // The counts are checked after the numbering was moved on, which a server does not
+            // take back: only a target whose counts were wrong before the copy meets this.
+            const bool movedOn = how == u"counts" && to.location().isServer();
+            QCOMPARE(nextStockNumber(*target), movedOn ? 5001 : 1);
         } else {
             QVERIFY(leftNothing(to));
         }
