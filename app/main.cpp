@@ -9,6 +9,7 @@
 #include <QWindow>
 #include <cstdio>
 
+#include "program/CopyCommand.h"
 #include "program/DatabaseCheck.h"
 #include "program/ImportCommand.h"
 #include "program/StartOptions.h"
@@ -113,6 +114,12 @@ int main(int argc, char* argv[]) {
         QTextStream out(stdout);
         QTextStream err(stderr);
         return ImportCommand::run(start, out, err);
+    }
+    case StartOptions::Action::CopyDatabase: {
+        QCoreApplication app(argc, argv);
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        return CopyCommand::run(start, out, err);
     }
     case StartOptions::Action::Run:
         break;

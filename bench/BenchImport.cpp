@@ -12,12 +12,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
-#include <cstdio>
 #include <optional>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
 
 #include "BenchSupport.h"
 #include "BenchWindows.h"
@@ -34,46 +29,6 @@ namespace {
 constexpr int goodsLines = 1000000;
 constexpr double goalRatio = 1.5;
 constexpr double goalMb = 100;
-
-struct ChildRun {
-    Sample sample;
-    double peakMb = 0;
-    int exitCode = -1;
-};
-
-// `program` with `arguments`, its output thrown away: wall and CPU time, and its peak resident
-// memory, from the kernel's account of that one process.
-std::optional<ChildRun> childRun(const QString& program, const QStringList& arguments) {
-    QList<QByteArray> args{QFile::encodeName(program)};
-    for (const QString& argument : arguments)
-        args << argument.toLocal8Bit();
-    std::vector<char*> argv;
-    for (QByteArray& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    QElapsedTimer timer;
-    timer.start();
-    const pid_t pid = fork();
-    if (pid < 0)
-        return std::nullopt;
-    if (pid == 0) {
-        if (FILE* null = std::freopen("/dev/null", "w", stdout); null == nullptr)
-            _exit(127);
-        execv(argv.front(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid)
-        return std::nullopt;
-    ChildRun run;
-    run.sample.wallMs = double(timer.nsecsElapsed()) / 1e6;
-    run.sample.cpuMs = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-                       double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-    run.peakMb = double(usage.ru_maxrss) / 1024.0;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 // A goods-received transfer file of `lines` lines: ten dates for each sample item.
 QString makeGoodsFile(const QString& path, int items, int lines) {
@@ -121,16 +76,6 @@ std::optional<Sample> shellImport(const QString& database, const QString& csv, c
         commands << u"CREATE INDEX s ON t (\"Supplier\" COLLATE BINARY, \"Stock ID\")"_s;
     commands << u".import --csv --skip 1 %1 t"_s.arg(csv);
     return shellRun(database, commands, {});
-}
-
-// A program folder whose settings name `database`.
-QString folderFor(const QString& root, const QString& name, const QString& database) {
-    const QString folder = QDir(root).filePath(name);
-    QDir().mkpath(folder);
-    QFile settings(QDir(folder).filePath(u"VUDavarUdo.ini"_s));
-    if (settings.open(QIODevice::WriteOnly))
-        settings.write(database.toUtf8() + "\r\n");
-    return folder;
 }
 
 Figure importFigure(BenchContext& ctx, const QString& name, const QString& csv, const TransferMember& member,

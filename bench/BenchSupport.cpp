@@ -6,10 +6,15 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "BenchServer.h"
 #include "store/Database.h"
@@ -153,6 +158,101 @@ std::optional<Sample> psqlRun(const QString& uri, const QString& sql) {
                       {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
                        QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-o"), QProcess::nullDevice(), uri,
                        QStringLiteral("-c"), sql});
+}
+
+std::optional<Sample> psqlRun(const QString& uri, const QStringList& commands) {
+    QStringList arguments{QStringLiteral("-X"),
+                          QStringLiteral("-q"),
+                          QStringLiteral("-1"),
+                          QStringLiteral("-v"),
+                          QStringLiteral("ON_ERROR_STOP=1"),
+                          QStringLiteral("-o"),
+                          QProcess::nullDevice(),
+                          uri};
+    for (const QString& command : commands)
+        arguments << QStringLiteral("-c") << command;
+    return programRun(QStandardPaths::findExecutable(QStringLiteral("psql")), arguments);
+}
+
+namespace {
+
+// The peak resident memory of the process `pid` since its program began (its VmHWM), in KiB; 0
+// when it cannot be read.
+qint64 highWaterKib(pid_t pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').constFirst().toLongLong();
+    }
+    return 0;
+}
+
+} // namespace
+
+std::optional<ChildRun> childRun(const QString& program, const QStringList& arguments) {
+    QList<QByteArray> args{QFile::encodeName(program)};
+    for (const QString& argument : arguments)
+        args << argument.toLocal8Bit();
+    std::vector<char*> argv;
+    for (QByteArray& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    // Closed in the child by its exec: once it reads as ended, the child runs the program.
+    int started[2];
+    if (pipe2(started, O_CLOEXEC) != 0)
+        return std::nullopt;
+    QElapsedTimer timer;
+    timer.start();
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(started[0]);
+        close(started[1]);
+        return std::nullopt;
+    }
+    if (pid == 0) {
+        if (FILE* null = std::freopen("/dev/null", "w", stdout); null == nullptr)
+            _exit(127);
+        execv(argv.front(), argv.data());
+        _exit(127);
+    }
+    close(started[1]);
+    char byte = 0;
+    while (read(started[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+    close(started[0]);
+    // The kernel's peak for a child counts the memory of this process as it was at the fork, so
+    // the program's own peak is read from its status while it runs (it only ever grows).
+    qint64 peakKib = 0;
+    int status = 0;
+    rusage usage{};
+    for (;;) {
+        const pid_t ended = wait4(pid, &status, WNOHANG, &usage);
+        if (ended == pid)
+            break;
+        if (ended < 0)
+            return std::nullopt;
+        peakKib = std::max(peakKib, highWaterKib(pid));
+        usleep(10000);
+    }
+    ChildRun run;
+    run.sample.wallMs = double(timer.nsecsElapsed()) / 1e6;
+    run.sample.cpuMs = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                       double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    run.peakMb = double(peakKib) / 1024.0;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// A program folder whose settings name `database`.
+QString folderFor(const QString& root, const QString& name, const QString& database) {
+    const QString folder = QDir(root).filePath(name);
+    QDir().mkpath(folder);
+    QFile settings(QDir(folder).filePath(QStringLiteral("VUDavarUdo.ini")));
+    if (settings.open(QIODevice::WriteOnly))
+        settings.write(database.toUtf8() + "\r\n");
+    return folder;
 }
 
 DatabaseLocation benchLocation(const QString& database) {

@@ -60,6 +60,21 @@ std::optional<Sample> programRun(const QString& program, const QStringList& argu
 // psql (-X, output thrown away, stopped at the first error) executing `sql` on the server database
 // `uri`, timed as shellRun; nullopt when there is no psql or it failed.
 std::optional<Sample> psqlRun(const QString& uri, const QString& sql);
+// The same with several commands (SQL or psql's backslash commands, one each), all in one
+// transaction.
+std::optional<Sample> psqlRun(const QString& uri, const QStringList& commands);
+
+// One run of a program in a process of its own (the program's own command), its output thrown
+// away: wall and CPU time (the kernel's account of that one process), and the peak resident memory
+// of the program it runs (read while it runs, to within the last 10 ms).
+struct ChildRun {
+    Sample sample;
+    double peakMb = 0;
+    int exitCode = -1;
+};
+std::optional<ChildRun> childRun(const QString& program, const QStringList& arguments);
+// A program folder `name` in `root` whose settings name `database`; its path.
+QString folderFor(const QString& root, const QString& name, const QString& database);
 
 // A database of the benchmarks is a file path or, on a server, a URI (BenchContext::database).
 DatabaseLocation benchLocation(const QString& database);

@@ -48,6 +48,7 @@ void benchRepair(BenchContext& ctx);
 void benchJournal(BenchContext& ctx);
 void benchTransfer(BenchContext& ctx);
 void benchImport(BenchContext& ctx);
+void benchCopy(BenchContext& ctx);
 void benchReports(BenchContext& ctx);
 void benchStartup(BenchContext& ctx);
 void benchFind(BenchContext& ctx);
@@ -155,6 +156,7 @@ int main(int argc, char** argv) {
         {"journal", &benchJournal, "about the database file"},
         {"transfer", &benchTransfer, "not measured on a server yet"},
         {"import", &benchImport, "compared with the sqlite3 shell's import into a file"},
+        {"copy", &benchCopy},
         {"reports", &benchReports, "a million records: not measured on a server yet"},
         {"startup", &benchStartup, "about the program alone"},
         {"find", &benchFind},

@@ -5,7 +5,7 @@
 #include <QDir>
 #include <exception>
 
-#include "shell/Prompter.h"
+#include "program/NoQuestions.h"
 #include "shell/Settings.h"
 #include "shell/Workstation.h"
 #include "store/Database.h"
@@ -16,20 +16,6 @@
 #include "transfer/TransferMember.h"
 
 namespace {
-
-// Nothing is asked on the command line: the options answer beforehand.
-class NoQuestions : public Prompter {
-public:
-    using Prompter::message;
-    int message(const QString&, int buttons, const QString&) override { return defaultResult(buttons); }
-    std::optional<QString> askText(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    QString openFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
-    std::unique_ptr<Progress> progress(const QString&, const QString&) override { return nullptr; }
-    int runDialog(QDialog&) override { return QDialog::Rejected; }
-};
 
 // Prints each rejected and held line as it is met, so nothing of them is kept.
 class PrintingSink : public Import::Sink {

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "store/DatabaseLocation.h"
+
 namespace StartOptions {
 
 namespace {
@@ -18,6 +20,7 @@ const QString importOption = QStringLiteral("import");
 const QString updateOption = QStringLiteral("update");
 const QString dryRunOption = QStringLiteral("dry-run");
 const QString createOption = QStringLiteral("create");
+const QString copyOption = QStringLiteral("copy-database");
 
 QString programName() {
     return QCoreApplication::applicationName();
@@ -39,10 +42,22 @@ Start runIn(const QString& folder, bool checkStart, Action action) {
     return start;
 }
 
-// The start decided so far, made an import when the command line asks for one.
-Start withImport(Start start, const QCommandLineParser& parser, const QString& currentFolder) {
+// The start decided so far, made an import or a copy when the command line asks for one.
+Start withCommand(Start start, const QCommandLineParser& parser, const QString& currentFolder) {
+    if (start.action != Action::Run)
+        return start;
+    const QStringList copies = parser.values(copyOption);
+    if (!copies.isEmpty()) {
+        start.action = Action::CopyDatabase;
+        // A file is named from the current folder, as on any command line; a URI as given.
+        const QString target = copies.constFirst();
+        start.copyTarget = DatabaseLocation::isServerText(target)
+                               ? target
+                               : QDir::cleanPath(QDir(currentFolder).absoluteFilePath(target));
+        return start;
+    }
     const QStringList imports = parser.values(importOption);
-    if (imports.isEmpty() || start.action != Action::Run)
+    if (imports.isEmpty())
         return start;
     start.action = Action::Import;
     start.importFile = QDir(currentFolder).absoluteFilePath(imports.constFirst());
@@ -104,6 +119,14 @@ Start decide(const QStringList& arguments, const Places& places) {
     parser.addOption(QCommandLineOption(
         createOption, QStringLiteral("With --import: create a new, empty database when there is none.")));
 
+    parser.addOption(QCommandLineOption(
+        copyOption,
+        QStringLiteral("Copy every record of the program folder's database into DB, a new or empty "
+                       "database file or a postgresql:// URI, without a display: checks the copy record by "
+                       "record, prints the report and exits with 0 when the copy was written and verified, "
+                       "1 when it was refused or failed (nothing is then left at DB)."),
+        QStringLiteral("DB")));
+
     if (!parser.parse(arguments))
         return refuse(parser.errorText());
     if (parser.isSet(help)) {
@@ -151,6 +174,19 @@ Start decide(const QStringList& arguments, const Places& places) {
             return refuse(
                 QStringLiteral("--dry-run writes nothing, so it creates no database: leave out --create."));
     }
+    const QStringList copies = parser.values(copyOption);
+    if (copies.size() > 1)
+        return refuse(QStringLiteral("give one target to --copy-database."));
+    if (!copies.isEmpty()) {
+        if (copies.constFirst().isEmpty())
+            return refuse(QStringLiteral("--copy-database needs a target: a file or a postgresql:// URI."));
+        if (!imports.isEmpty())
+            return refuse(QStringLiteral("--import and --copy-database go separately."));
+        if (checkStart)
+            return refuse(QStringLiteral("--check-start and --copy-database go separately."));
+        if (action == Action::CheckDatabase)
+            return refuse(QStringLiteral("--check-database and --copy-database go separately."));
+    }
     const QStringList folders = parser.values(folderOption);
     const bool userFolder = parser.isSet(userFolderOption);
     if (folders.size() + (userFolder ? 1 : 0) > 1)
@@ -162,8 +198,8 @@ Start decide(const QStringList& arguments, const Places& places) {
         if (!QDir().mkpath(places.userFolder) || !QFileInfo(places.userFolder).isDir())
             return refuse(QStringLiteral("the user folder %1 could not be created.")
                               .arg(QDir::toNativeSeparators(places.userFolder)));
-        return withImport(runIn(QDir::cleanPath(places.userFolder), checkStart, action), parser,
-                          places.currentFolder);
+        return withCommand(runIn(QDir::cleanPath(places.userFolder), checkStart, action), parser,
+                           places.currentFolder);
     }
     if (!folders.isEmpty()) {
         if (folders.constFirst().isEmpty())
@@ -176,9 +212,9 @@ Start decide(const QStringList& arguments, const Places& places) {
                               .arg(QDir::toNativeSeparators(folder)));
         if (!info.isDir())
             return refuse(QStringLiteral("%1 is not a folder.").arg(QDir::toNativeSeparators(folder)));
-        return withImport(runIn(folder, checkStart, action), parser, places.currentFolder);
+        return withCommand(runIn(folder, checkStart, action), parser, places.currentFolder);
     }
-    return withImport(runIn(places.currentFolder, checkStart, action), parser, places.currentFolder);
+    return withCommand(runIn(places.currentFolder, checkStart, action), parser, places.currentFolder);
 }
 
 } // namespace StartOptions

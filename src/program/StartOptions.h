@@ -15,6 +15,8 @@
 //                    workstation's database keeps workstations apart (DatabaseCheck)
 //   --import FILE    import a transfer file into the program folder's database, without a display
 //                    (with --update, --dry-run, --create; ImportCommand)
+//   --copy-database TARGET  copy the program folder's database into TARGET, without a display
+//                    (CopyCommand)
 //   --help, --version
 //
 // Deciding needs no display and no application object, so --help, --version and a wrong
@@ -28,6 +30,7 @@ enum class Action {
     PrintVersion,  // print text on stdout, exit 0
     Refuse,        // print text on stderr, exit refusedExitCode
     Import,        // import `importFile` into the database of programFolder, without a display
+    CopyDatabase,  // copy the database of programFolder into `copyTarget`, without a display
 };
 
 // A command line that cannot be followed (unknown option, missing folder, two program folders).
@@ -47,6 +50,7 @@ struct Start {
     bool update = false;     // Import: update changed records too
     bool dryRun = false;     // Import: check only, write nothing
     bool create = false;     // Import: create the database when there is none
+    QString copyTarget;      // CopyDatabase: an absolute file path, or a server URI as given
     QString text;            // what to print for every other action, ending in a line end
 
     int exitCode() const { return action == Action::Refuse ? refusedExitCode : 0; }

@@ -63,6 +63,7 @@ MainWindow::MainWindow(Workstation& ws, QWidget* parent)
         {"mnuDatabaseLock", "Set Database &Lock Characters", WindowNames::lockCharacters},
         {"mnuClearDatabaseLocks", "&Clear Database Locks", WindowNames::clearLocks},
         {"mnuImportTransferFiles", "&Import Transfer Files", WindowNames::importTransferFiles},
+        {"mnuCopyDatabase", "C&opy Database", WindowNames::copyDatabase},
     };
     for (const UtilityEntry& entry : utilityEntries) {
         const QString window = entry.window;

@@ -19,5 +19,6 @@ inline constexpr QLatin1StringView databasePath{"DurEVEvozevudAviv"};
 inline constexpr QLatin1StringView lockCharacters{"DevADAzozuredUrivOvezir"};
 inline constexpr QLatin1StringView clearLocks{"ZEDovurUvezuZadov"};
 inline constexpr QLatin1StringView importTransferFiles{"ImportTransferFiles"};
+inline constexpr QLatin1StringView copyDatabase{"CopyDatabase"};
 
 } // namespace WindowNames

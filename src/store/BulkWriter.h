@@ -43,6 +43,9 @@ public:
     // its Lock is empty, which it leaves as it is: false when a workstation holds the record (or it
     // is gone), and nothing was written.
     bool update(qint64 recordNo, const BulkValue* values);
+    // Writes the records still gathered, so that reads in the transaction find them (their counts
+    // are written by finish()).
+    void flush();
     // Writes the records still gathered and the counts of the records added, and, with kept
     // numbers, moves the numbering on. Call it before the transaction ends.
     void finish();
@@ -52,7 +55,6 @@ public:
 
 private:
     void bind(Engine::Statement& statement, int first, const BulkValue* values) const;
-    void flush();
     std::unique_ptr<Engine::Statement> insertStatement(int rows);
     void pauseCounting();
     void count(const BulkValue* values);

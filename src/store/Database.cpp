@@ -68,11 +68,11 @@ std::shared_ptr<Database> Database::open(std::shared_ptr<const Engine> engine,
 }
 
 std::shared_ptr<Database> Database::create(std::shared_ptr<const Engine> engine,
-                                           const DatabaseLocation& location) {
+                                           const DatabaseLocation& location, const Fill& fill) {
     engine->removeLeftovers(location);
     const DatabaseLocation target = engine->creationTarget(location);
     try {
-        build(engine, target).reset();
+        build(engine, target, fill).reset();
         engine->completeCreation(target, location);
     } catch (const StoreError& e) {
         engine->abandonCreation(target);
@@ -89,14 +89,16 @@ std::shared_ptr<Database> Database::create(std::shared_ptr<const Engine> engine,
 }
 
 std::shared_ptr<Database> Database::build(std::shared_ptr<const Engine> engine,
-                                          const DatabaseLocation& target) {
+                                          const DatabaseLocation& target, const Fill& fill) {
     std::shared_ptr<Database> db(new Database(target, std::move(engine)));
     db->engine_->prepareShared(db->db_, target);
-    db->transaction([&db] {
+    db->transaction([&db, &fill] {
         for (const QString& statement : db->engine_->schemaStatements())
             db->exec(statement);
         db->exec(SqlText::statement("INSERT INTO {Meta} ({Name}, {Value}) VALUES (?, ?)"),
                  {QString::fromLatin1(Schema::versionSetting), QString::number(Schema::version)});
+        if (fill)
+            fill(*db);
     });
     return db;
 }

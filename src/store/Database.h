@@ -34,14 +34,19 @@ public:
     static std::shared_ptr<Database> open(std::shared_ptr<const Engine> engine,
                                           const DatabaseLocation& location,
                                           const UpgradeProgress& progress = {});
-    // Creates a new, empty database with every table and index at `location`, where nothing may
-    // be yet, and opens it. Throws StoreError.
+    // What a new database is filled with before it is put in place: runs on the new database
+    // inside the transaction that makes its tables, so a fill that throws leaves nothing behind.
+    using Fill = std::function<void(Database& made)>;
+
+    // Creates a new database with every table and index at `location`, where nothing may be yet,
+    // and opens it: empty, or holding what `fill` wrote. Throws StoreError; whatever `fill` throws
+    // comes through as it is. Nothing is left at `location` when it throws.
     static std::shared_ptr<Database> create(std::shared_ptr<const Engine> engine,
-                                            const DatabaseLocation& location);
-    // The building step of create(): a new, empty database with every table and index at
-    // `target` (a place the engine chose, where nothing is yet), open, not put anywhere.
+                                            const DatabaseLocation& location, const Fill& fill = {});
+    // The building step of create(): a new database with every table and index at `target` (a
+    // place the engine chose, where nothing is yet), filled by `fill`, open, not put anywhere.
     static std::shared_ptr<Database> build(std::shared_ptr<const Engine> engine,
-                                           const DatabaseLocation& target);
+                                           const DatabaseLocation& target, const Fill& fill = {});
 
     ~Database();
     Database(const Database&) = delete;

@@ -37,6 +37,11 @@ public:
     // True when something is at `location` (a file or a folder; on a server, this program's
     // tables): a database that open() should report on rather than offer to create.
     virtual bool exists(const DatabaseLocation& location) const = 0;
+    // What tells the database at `location` from every other: two locations name one database
+    // exactly when their identities are equal and not empty (a file by any path or link to it; a
+    // database on a server by any form of its URI). Empty when no database is there yet. Throws
+    // StoreError when it cannot be told (a server that cannot be reached or refuses the login).
+    virtual QString identity(const DatabaseLocation& location) const = 0;
     // Checks that `location` can be opened as a database of this engine before any connection
     // touches it; throws StoreError (Missing, NotADatabase, Engine).
     virtual void checkLocation(const DatabaseLocation& location) const = 0;

@@ -5,6 +5,7 @@
 #include "shell/Workstation.h"
 #include "utilities/AboutBox.h"
 #include "utilities/ClearLocksWindow.h"
+#include "utilities/CopyDatabaseWindow.h"
 #include "utilities/DatabasePathWindow.h"
 #include "utilities/LockCharactersWindow.h"
 #include "utilities/RepairWindow.h"
@@ -27,6 +28,11 @@ void registerUtilityWindows(WindowRegistry& registry) {
     });
     registry.add(WindowNames::clearLocks,
                  [](Workstation& ws) -> QWidget* { return ClearLocksWindow::open(ws); });
+    registry.add(WindowNames::copyDatabase, [](Workstation& ws) -> QWidget* {
+        auto* window = new CopyDatabaseWindow(ws);
+        window->load();
+        return window;
+    });
     registry.add(WindowNames::repair, [](Workstation& ws) -> QWidget* {
         auto* window = new RepairWindow(ws);
         window->load();

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -97,6 +98,8 @@ private slots:
         QTest::newRow("--help before a missing folder")
             << args({"--folder", "nowhere", "--help"}) << Action::PrintHelp << none << "--folder <DIR>"
             << false;
+        QTest::newRow("--help lists --copy-database")
+            << args({"--help"}) << Action::PrintHelp << none << "--copy-database <DB>" << false;
         QTest::newRow("--help names --check-database")
             << args({"--help"}) << Action::PrintHelp << none << "--check-database" << false;
         QTest::newRow("--version") << args({"--version"}) << Action::PrintVersion << none
@@ -120,7 +123,10 @@ private slots:
             QVERIFY(QFileInfo(start.programFolder).isDir());
             QCOMPARE(start.checkStart, checkStart);
         } else {
-            QVERIFY2(start.text.contains(expand(printed)), qPrintable(start.text));
+            // Qt wraps the help at 80 columns, breaking a path longer than the space beside the
+            // option names (a scratch folder under a long TMPDIR): read it with the wrap undone.
+            const QString unwrapped = QString(start.text).remove(QRegularExpression(QStringLiteral("\n +")));
+            QVERIFY2(unwrapped.contains(expand(printed)), qPrintable(start.text));
             QVERIFY(start.text.endsWith(QLatin1Char('\n')));
         }
     }

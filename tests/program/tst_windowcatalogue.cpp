@@ -86,6 +86,7 @@ private slots:
             {"mnuDatabaseLock", "DevADAzozuredUrivOvezir"},
             {"mnuClearDatabaseLocks", "ZEDovurUvezuZadov"},
             {"mnuImportTransferFiles", "ImportTransferFiles"},
+            {"mnuCopyDatabase", "CopyDatabase"},
         };
         for (const auto& [entry, windowName] : entries) {
             auto* action = window.findChild<QAction*>(QString::fromLatin1(entry));

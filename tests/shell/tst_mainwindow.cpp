@@ -131,7 +131,8 @@ private slots:
                                          u"mnuSetDEZezuzOdoridizeDaza=Set DOZazor Database &Path"_s,
                                          u"mnuDatabaseLock=Set Database &Lock Characters"_s,
                                          u"mnuClearDatabaseLocks=&Clear Database Locks"_s,
-                                         u"mnuImportTransferFiles=&Import Transfer Files"_s}));
+                                         u"mnuImportTransferFiles=&Import Transfer Files"_s,
+                                         u"mnuCopyDatabase=C&opy Database"_s}));
 
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -40,8 +40,8 @@ std::shared_ptr<Database> open(const DatabaseLocation& location, const Database:
     return Database::open(engineFor(location), location, progress);
 }
 
-std::shared_ptr<Database> create(const DatabaseLocation& location) {
-    return Database::create(engineFor(location), location);
+std::shared_ptr<Database> create(const DatabaseLocation& location, const Database::Fill& fill) {
+    return Database::create(engineFor(location), location, fill);
 }
 
 bool exists(const DatabaseLocation& location) {

@@ -18,7 +18,7 @@ std::shared_ptr<const Engine> engineFor(const DatabaseLocation& location);
 // location no engine serves here (a Windows network share outside Windows).
 std::shared_ptr<Database> open(const DatabaseLocation& location,
                                const Database::UpgradeProgress& progress = {});
-std::shared_ptr<Database> create(const DatabaseLocation& location);
+std::shared_ptr<Database> create(const DatabaseLocation& location, const Database::Fill& fill = {});
 // True when something is at the location (Engine::exists).
 bool exists(const DatabaseLocation& location);
 // Engine::repair; a location no engine serves is one problem (number 1), never thrown.

@@ -108,6 +108,23 @@ bool PostgresEngine::exists(const DatabaseLocation& location) const {
     }
 }
 
+QString PostgresEngine::identity(const DatabaseLocation& location) const {
+    // The server by its port and the moment it started, and the database by its number there:
+    // the same whatever host name, address, socket or default of the URI reached it.
+    PostgresServer::of(location);
+    const Connection connection(*this, location);
+    if (!connection.ok())
+        throw translate(connection.error(), location);
+    QSqlQuery query(connection.db());
+    if (!query.exec(QStringLiteral("SELECT current_setting('port'), pg_postmaster_start_time()::text, "
+                                   "d.oid::text FROM pg_database d WHERE d.datname = current_database()")))
+        throw translate(query.lastError(), location);
+    if (!query.next())
+        return {};
+    return QStringLiteral("server:%1/%2/%3")
+        .arg(query.value(0).toString(), query.value(1).toString(), query.value(2).toString());
+}
+
 void PostgresEngine::checkLocation(const DatabaseLocation& location) const {
     PostgresServer::of(location);
 }

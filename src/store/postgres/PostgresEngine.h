@@ -24,6 +24,7 @@ public:
 
     QString driverName() const override;
     bool exists(const DatabaseLocation& location) const override;
+    QString identity(const DatabaseLocation& location) const override;
     void checkLocation(const DatabaseLocation& location) const override;
     void configure(QSqlDatabase& db, const DatabaseLocation& location) const override;
     void prepareOpened(QSqlDatabase& db, const DatabaseLocation& location) const override;

@@ -162,6 +162,12 @@ bool SqliteEngine::exists(const DatabaseLocation& location) const {
     return info.exists() || info.isSymLink();
 }
 
+QString SqliteEngine::identity(const DatabaseLocation& location) const {
+    // The file itself, whatever path, "./" or link leads to it.
+    const QString path = QFileInfo(location.text()).canonicalFilePath();
+    return path.isEmpty() ? QString() : QLatin1String("file:") + path;
+}
+
 void SqliteEngine::checkLocation(const DatabaseLocation& location) const {
     const QFileInfo info(location.text());
     if (!info.exists()) {

@@ -1,0 +1,276 @@
+#include "store/engines/DatabaseCopy.h"
+
+#include <QMap>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVarLengthArray>
+#include <exception>
+#include <memory>
+#include <vector>
+
+#include "store/BulkWriter.h"
+#include "store/Database.h"
+#include "store/RecordStream.h"
+#include "store/Schema.h"
+#include "store/SqlText.h"
+#include "store/StoreError.h"
+#include "store/TableDigest.h"
+#include "store/engines/Databases.h"
+
+namespace DatabaseCopy {
+
+namespace {
+
+using Outcome = Result::Outcome;
+
+// Ends a copy before it is complete; nothing of the target stays.
+struct Stop {
+    Outcome outcome;
+    QString message;
+};
+
+qint64 countOf(Database& db, const TableInfo& table) {
+    QSqlQuery query =
+        db.exec(SqlText::statement("SELECT count(*) FROM {table}", {{"table", SqlText::quoted(table.name)}}));
+    const qint64 count = query.next() ? query.value(0).toLongLong() : 0;
+    query.finish();
+    return count;
+}
+
+// "2 stock items, 1 vendor" for the tables whose count is not 0 (all of them when all are 0).
+QString countsText(const QList<Copied>& counts) {
+    QStringList parts;
+    for (const Copied& c : counts) {
+        if (c.records != 0)
+            parts.append(recordsOf(*c.table, c.records));
+    }
+    if (parts.isEmpty()) {
+        for (const Copied& c : counts)
+            parts.append(recordsOf(*c.table, c.records));
+    }
+    return parts.join(QLatin1String(", "));
+}
+
+class Copier {
+public:
+    Copier(Database& source, DatabaseLocation target, const Progress& progress)
+        : source_(source), target_(std::move(target)), progress_(progress) {}
+
+    Result run() {
+        checkNotSource();
+        Result result;
+        source_.reading([&] {
+            checkHeld();
+            for (const TableInfo* table : Schema::tables()) {
+                const qint64 count = countOf(source_, *table);
+                sourceCounts_.append({table, count});
+                total_ += count;
+            }
+            if (!Databases::exists(target_)) {
+                Databases::create(target_, [this](Database& made) { fill(made); });
+                result.created = true;
+                return;
+            }
+            const std::shared_ptr<Database> existing = Databases::open(target_);
+            existing->transaction([&] {
+                checkEmpty(*existing);
+                fill(*existing);
+            });
+        });
+        result.outcome = Outcome::Copied;
+        result.tables = copied_;
+        return result;
+    }
+
+private:
+    void checkNotSource() {
+        const QString sourceIdentity = source_.engine().identity(source_.location());
+        const QString targetIdentity = Databases::engineFor(target_)->identity(target_);
+        if (!targetIdentity.isEmpty() && targetIdentity == sourceIdentity)
+            throw Stop{Outcome::Refused,
+                       QStringLiteral("%1 is the database this workstation uses, the one to be copied: a "
+                                      "database cannot be copied into itself. Choose another file or "
+                                      "database.")
+                           .arg(target_.shown())};
+    }
+
+    // Records held by record windows would stay held on the target, where no workstation would
+    // ever release them.
+    void checkHeld() {
+        QStringList holders;
+        for (const TableInfo* table : Schema::tables()) {
+            if (!Schema::hasLock(*table))
+                continue;
+            QSqlQuery query = source_.exec(SqlText::statement(
+                "SELECT {Lock}, count(*) FROM {table} WHERE {Lock} <> '' GROUP BY {Lock} ORDER BY {Lock}",
+                {{"table", SqlText::quoted(table->name)}}));
+            while (query.next())
+                holders.append(
+                    QStringLiteral("\"%1\" holds %2")
+                        .arg(query.value(0).toString(), recordsOf(*table, query.value(1).toLongLong())));
+            query.finish();
+        }
+        if (!holders.isEmpty())
+            throw Stop{
+                Outcome::Refused,
+                QStringLiteral("Records of %1 are held by record windows: %2. A copy would carry "
+                               "these locks to %3, where no workstation would ever release them. "
+                               "Close those windows (or clear the database locks) and copy again.")
+                    .arg(source_.location().shown(), holders.join(QLatin1String("; ")), target_.shown())};
+    }
+
+    void checkEmpty(Database& target) {
+        QList<Copied> counts;
+        qint64 held = 0;
+        for (const TableInfo* table : Schema::tables()) {
+            const qint64 count = countOf(target, *table);
+            counts.append({table, count});
+            held += count;
+        }
+        if (held != 0)
+            throw Stop{Outcome::Refused,
+                       QStringLiteral("%1 already holds records (%2): nothing was copied. Copy into a new "
+                                      "file or into a database without records.")
+                           .arg(target_.shown(), countsText(counts))};
+    }
+
+    void tell(qint64 done) {
+        if (progress_ && !progress_(done, total_))
+            throw Stop{Outcome::Stopped,
+                       QStringLiteral("The copy was stopped: nothing was left at %1.").arg(target_.shown())};
+    }
+
+    // Copies every table into `target` and checks it, inside the target's transaction.
+    void fill(Database& target) {
+        QList<TableDigest> sourceDigests;
+        std::vector<std::unique_ptr<BulkWriter>> writers;
+        qint64 done = 0;
+        for (const TableInfo* table : Schema::tables()) {
+            QStringList columns;
+            QList<bool> isNumber;
+            for (const ColumnInfo& column : table->columns) {
+                columns.append(column.name);
+                isNumber.append(column.type == ColumnType::Number);
+            }
+            writers.push_back(
+                std::make_unique<BulkWriter>(target, *table, columns, BulkWriter::Numbers::Kept));
+            BulkWriter& writer = *writers.back();
+            TableDigest digest(*table);
+            QVarLengthArray<BulkValue, 16> values(columns.size());
+            RecordStream::read(source_, *table, [&](qint64 recordNo, const Engine::Row& row) {
+                for (qsizetype i = 0; i < values.size(); ++i) {
+                    const int column = int(i) + 1;
+                    if (!isNumber.at(i))
+                        values[i] = BulkValue{row.text(column), 0};
+                    else if (row.isNumber(column))
+                        values[i] = BulkValue{{}, row.number(column)};
+                    else // a number column holding text: the check below tells if it was not a number
+                        values[i] = BulkValue{{}, row.text(column).toDouble()};
+                }
+                digest.add(recordNo, row);
+                writer.insert(values.constData(), recordNo);
+                tell(++done);
+            });
+            writer.flush();
+            tell(done);
+            sourceDigests.append(digest);
+        }
+        // Read back from the target, as it is about to be committed.
+        for (qsizetype t = 0; t < sourceDigests.size(); ++t) {
+            const TableInfo& table = *Schema::tables().at(t);
+            TableDigest found(table);
+            RecordStream::read(target, table, [&](qint64 recordNo, const Engine::Row& row) {
+                found.add(recordNo, row);
+                tell(done);
+            });
+            if (!(found == sourceDigests.at(t)))
+                throw Stop{Outcome::Failed,
+                           QStringLiteral("The copy in %1 does not match the source: its table %2 holds %3 "
+                                          "where %4 holds %5, or values differ. Nothing was left at %1.")
+                               .arg(target_.shown(), table.name, recordsOf(table, found.count()),
+                                    source_.location().shown(),
+                                    recordsOf(table, sourceDigests.at(t).count()))};
+            copied_.append({&table, found.count()});
+        }
+        // Only now: a server's numbering is not taken back with the transaction, and tables that
+        // were there empty must number from the start again when the copy fails. finish() also
+        // writes the list counts where the writer keeps them itself (a file), so they are checked
+        // after it.
+        for (const std::unique_ptr<BulkWriter>& writer : writers)
+            writer->finish();
+        checkCounts(target);
+    }
+
+    // The record counts the target keeps for its lists are made as the records are added, not
+    // copied: they must be those of the records copied, or a list on the copy shows a wrong length.
+    void checkCounts(Database& target) {
+        QMap<QString, qint64> kept;
+        QSqlQuery query = target.exec(SqlText::statement(
+            "SELECT {List}, {Vendor}, {Records} FROM {RecordCounts} WHERE {Records} <> 0"));
+        while (query.next())
+            kept.insert(query.value(0).toString() + QLatin1Char('|') + query.value(1).toString(),
+                        query.value(2).toLongLong());
+        query.finish();
+        QMap<QString, qint64> counted;
+        for (const Copied& c : std::as_const(copied_)) {
+            if (c.records != 0 && c.table != &Schema::stockTransactions()) // goods lines have no list count
+                counted.insert(c.table->name + QLatin1Char('|'), c.records);
+        }
+        query =
+            target.exec(SqlText::statement("SELECT {Supplier}, count(*) FROM {Stock} GROUP BY {Supplier}"));
+        while (query.next())
+            counted.insert(QStringLiteral("StockSupplier|") + query.value(0).toString(),
+                           query.value(1).toLongLong());
+        query.finish();
+        if (kept != counted)
+            throw Stop{Outcome::Failed,
+                       QStringLiteral("The copy in %1 does not keep the right record counts for its lists. "
+                                      "Nothing was left at %1.")
+                           .arg(target_.shown())};
+    }
+
+    Database& source_;
+    DatabaseLocation target_;
+    const Progress& progress_;
+    QList<Copied> sourceCounts_;
+    QList<Copied> copied_;
+    qint64 total_ = 0;
+};
+
+} // namespace
+
+QString recordsOf(const TableInfo& table, qint64 count) {
+    const bool one = count == 1;
+    QString what;
+    if (&table == &Schema::stock())
+        what = one ? QStringLiteral("stock item") : QStringLiteral("stock items");
+    else if (&table == &Schema::supplier())
+        what = one ? QStringLiteral("vendor") : QStringLiteral("vendors");
+    else
+        what = one ? QStringLiteral("goods-received line") : QStringLiteral("goods-received lines");
+    return QString::number(count) + QLatin1Char(' ') + what;
+}
+
+Result copy(Database& source, const DatabaseLocation& target, const Progress& progress) {
+    Copier copier(source, target, progress);
+    try {
+        return copier.run();
+    } catch (const Stop& stop) {
+        Result result;
+        result.outcome = stop.outcome;
+        result.message = stop.message;
+        return result;
+    } catch (const StoreError& e) {
+        Result result;
+        result.message = QStringLiteral("The copy to %1 failed: nothing of it was kept.\n%2")
+                             .arg(target.shown(), e.message());
+        return result;
+    } catch (const std::exception& e) {
+        Result result;
+        result.message = QStringLiteral("The copy to %1 failed: nothing of it was kept.\n%2")
+                             .arg(target.shown(), QString::fromLocal8Bit(e.what()));
+        return result;
+    }
+}
+
+} // namespace DatabaseCopy
