@@ -68,10 +68,7 @@ QStringList create() {
 }
 
 QString suggestStatement(const WordIndex& index, bool byWords) {
-    QStringList shown{SqlText::quoted(index.key)};
-    for (const QString& column : index.shown)
-        shown.append(SqlText::quoted(column));
-    const QString columns = shown.join(QLatin1String(", "));
+    const QString columns = SqlText::quotedList(QStringList{index.key} + index.shown);
     QString sql = SqlText::statement(
         "(SELECT 0, {RecordNo}, {columns} FROM {table} WHERE {key} >= ? AND {key} < ? "
         "ORDER BY {key} LIMIT ?)",

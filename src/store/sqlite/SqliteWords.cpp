@@ -96,10 +96,8 @@ QString check(const WordIndex& index) {
 // the text followed by the highest character), then those whose words start with every word
 // typed, the first found (the full-text table in record order) in key order.
 QString suggestStatement(const WordIndex& index, bool byWords) {
-    QStringList shown{SqlText::quoted(index.key)};
-    for (const QString& column : index.shown)
-        shown.append(SqlText::quoted(column));
-    const QString columns = shown.join(QLatin1String(", "));
+    const QStringList shown = QStringList{index.key} + index.shown;
+    const QString columns = SqlText::quotedList(shown);
     QString sql = SqlText::statement(
         "SELECT 0, {RecordNo}, {columns} FROM (SELECT {RecordNo}, {columns} FROM "
         "{table} WHERE {key} >= ? AND {key} < ? ORDER BY {key} LIMIT ?)",
@@ -107,7 +105,7 @@ QString suggestStatement(const WordIndex& index, bool byWords) {
     if (byWords) {
         QStringList prefixed;
         for (const QString& column : shown)
-            prefixed.append(QLatin1String("t.") + column);
+            prefixed.append(QLatin1String("t.") + SqlText::quoted(column));
         sql += SqlText::statement(
             " UNION ALL SELECT 1, t.{RecordNo}, {columns} FROM (SELECT rowid AS r FROM {index} WHERE {index} "
             "MATCH ? LIMIT ?) AS w JOIN {table} AS t ON t.{RecordNo} = w.r",
