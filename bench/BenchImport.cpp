@@ -2,7 +2,7 @@
 // of 1 000 000 lines, each checked and written into an empty database file by the program's own
 // command (`inventory-control --import`, a process of its own, so its peak memory is its own),
 // run by turns with the sqlite3 shell's `.import --csv --skip 1` of the same file into a table
-// with the same columns and unique indexes (the key collation loaded into the shell); and the
+// with the same columns and indexes (the key collation loaded into the shell); and the
 // check alone of the 1 000 000 lines against a database that holds them (all "same").
 
 #include <QDate>
@@ -56,7 +56,8 @@ QString makeGoodsFile(const QString& path, int items, int lines) {
 
 // The shell's import of `csv` into a new database with a table of the file's columns and the
 // indexes the program's table has over them: the unique key index, and the goods-received
-// lines' index over the Stock ID or the stock items' index over the vendor and the Stock ID.
+// lines' index over the Stock ID or the stock items' index over the vendor and the Stock ID and
+// their word index (a full-text table like the program's, filled after the import).
 std::optional<Sample> shellImport(const QString& database, const QString& csv, const TransferMember& member) {
     QFile::remove(database);
     QFile::remove(database + u"-journal"_s);
@@ -73,8 +74,13 @@ std::optional<Sample> shellImport(const QString& database, const QString& csv, c
     if (&member == &TransferMembers::transactions())
         commands << u"CREATE INDEX s ON t (\"Stock ID\")"_s;
     if (&member == &TransferMembers::stock())
-        commands << u"CREATE INDEX s ON t (\"Supplier\" COLLATE BINARY, \"Stock ID\")"_s;
+        commands << u"CREATE INDEX s ON t (\"Supplier\" COLLATE BINARY, \"Stock ID\")"_s
+                 << u"CREATE VIRTUAL TABLE w USING fts5(\"Description\", \"Location\", \"Supplier\", "
+                    u"content=t, tokenize='unicode61 remove_diacritics 2', prefix='1 2 3')"_s;
     commands << u".import --csv --skip 1 %1 t"_s.arg(csv);
+    // The stock items' word index, as the program's table has it, filled in one statement.
+    if (&member == &TransferMembers::stock())
+        commands << u"INSERT INTO w (w) VALUES ('rebuild')"_s;
     return shellRun(database, commands, {});
 }
 

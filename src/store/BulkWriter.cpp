@@ -1,5 +1,8 @@
 #include "store/BulkWriter.h"
 
+#include <QSqlQuery>
+#include <QVariant>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -24,9 +27,10 @@ BulkWriter::BulkWriter(Database& db, const TableInfo& table, QStringList columns
 
 BulkWriter::~BulkWriter() {
     // A writer left without finish() inside a transaction that is then kept must not leave the
-    // add counting paused; in a transaction taken back this changes nothing.
+    // add counting or the word indexing paused; in a transaction taken back this changes nothing.
     try {
         resumeCounting();
+        resumeWordIndexing();
     } catch (...) {
     }
 }
@@ -62,6 +66,43 @@ void BulkWriter::pauseCounting() {
     for (const QString& sql : db_.engine().pauseAddCounting(table_))
         db_.exec(sql);
     resumeCounting_ = resume;
+}
+
+qint64 BulkWriter::highestRecordNo() {
+    QSqlQuery query = db_.exec(words_.highestRecordNo);
+    return query.next() && !query.value(0).isNull() ? query.value(0).toLongLong()
+                                                    : std::numeric_limits<qint64>::min();
+}
+
+// Records added with the numbers they had elsewhere may fall between those there were: the words
+// are then indexed record by record, unless the table was empty.
+void BulkWriter::pauseWordIndexing() {
+    words_ = db_.engine().bulkWordIndexing(table_);
+    if (words_.pause.isEmpty())
+        return;
+    wordsAfter_ = highestRecordNo();
+    if (numbers_ == Numbers::Kept && wordsAfter_ != std::numeric_limits<qint64>::min())
+        return;
+    for (const QString& sql : std::as_const(words_.pause))
+        db_.exec(sql);
+    wordsPaused_ = true;
+}
+
+// Indexes the words of the records added since the last time.
+void BulkWriter::indexWords() {
+    flush();
+    const std::unique_ptr<Engine::Statement> index = db_.statement(words_.indexAfter);
+    index->bindInteger(0, wordsAfter_);
+    index->run();
+    wordsAfter_ = highestRecordNo();
+}
+
+void BulkWriter::resumeWordIndexing() {
+    if (!std::exchange(wordsPaused_, false))
+        return;
+    indexWords();
+    for (const QString& sql : std::as_const(words_.resume))
+        db_.exec(sql);
 }
 
 void BulkWriter::count(const BulkValue* values) {
@@ -105,8 +146,10 @@ void BulkWriter::resumeCounting() {
 }
 
 void BulkWriter::insert(const BulkValue* values, qint64 recordNo) {
-    if (!countingAsked_)
+    if (!countingAsked_) {
         pauseCounting();
+        pauseWordIndexing();
+    }
     if (!resumeCounting_.isEmpty())
         count(values);
     const bool kept = numbers_ == Numbers::Kept;
@@ -171,6 +214,10 @@ bool BulkWriter::update(qint64 recordNo, const BulkValue* values) {
                                     : "UPDATE {table} SET {sets} WHERE {RecordNo} = ?",
             {{"table", SqlText::quoted(table_.name)}, {"sets", SqlText::boundEquals(columns_, ", ")}}));
     }
+    // The change trigger of the word index takes out the words a record had: those of a record
+    // added by this writer must be in the index first.
+    if (wordsPaused_ && recordNo > wordsAfter_)
+        indexWords();
     bind(*update_, 0, values);
     update_->bindInteger(int(columns_.size()), recordNo);
     const bool done = update_->run() > 0;
@@ -182,6 +229,7 @@ bool BulkWriter::update(qint64 recordNo, const BulkValue* values) {
 void BulkWriter::finish() {
     flush();
     resumeCounting();
+    resumeWordIndexing();
     if (numbers_ != Numbers::Kept)
         return;
     const QString sql = db_.engine().continueRecordNumbers(table_);

@@ -59,6 +59,10 @@ private:
     void pauseCounting();
     void count(const BulkValue* values);
     void resumeCounting();
+    void pauseWordIndexing();
+    qint64 highestRecordNo();
+    void indexWords();
+    void resumeWordIndexing();
 
     Database& db_;
     const TableInfo& table_;
@@ -84,4 +88,9 @@ private:
 
     qint64 counted_ = 0;
     QHash<QString, qint64> countedByVendor_;
+    // Where the engine's word indexing is paused (Engine::bulkWordIndexing): the records numbered
+    // above wordsAfter_ are not in the word index yet.
+    Engine::WordIndexing words_;
+    bool wordsPaused_ = false;
+    qint64 wordsAfter_ = 0;
 };

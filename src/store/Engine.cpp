@@ -95,6 +95,11 @@ QStringList Engine::resumeAddCounting(const TableInfo& table) const {
     return {};
 }
 
+Engine::WordIndexing Engine::bulkWordIndexing(const TableInfo& table) const {
+    Q_UNUSED(table);
+    return {};
+}
+
 QString Engine::copyBeforeWriting(const DatabaseLocation& location, const QDateTime& now) const {
     Q_UNUSED(location);
     Q_UNUSED(now);

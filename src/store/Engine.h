@@ -176,6 +176,19 @@ public:
     // counts once per statement (a server).
     virtual QStringList pauseAddCounting(const TableInfo& table) const;
     virtual QStringList resumeAddCounting(const TableInfo& table) const;
+    // The same for the word index of `table`, where the engine indexes the words of each added
+    // record by a trigger (the file, whose full-text table writes what it gathered at the end of
+    // every statement: a record at a time costs many times one statement for all of them). A bulk
+    // writer takes the trigger away, and before it puts it back indexes the words of the records
+    // added meanwhile in one statement: `indexAfter` indexes those whose RecordNo is above the one
+    // bound. All empty where the index keeps itself (a server) or `table` has none.
+    struct WordIndexing {
+        QStringList pause;
+        QStringList resume;
+        QString indexAfter;
+        QString highestRecordNo; // the statement that reads the highest RecordNo (none: NULL)
+    };
+    virtual WordIndexing bulkWordIndexing(const TableInfo& table) const;
     // Before a bulk write changes the database at `location`, inside the transaction that writes
     // (no other workstation writes meanwhile): a copy of the database as it is, where the engine
     // can make one itself. Returns where the copy is; an empty text where the engine makes none

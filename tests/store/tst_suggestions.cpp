@@ -211,20 +211,77 @@ void SuggestionsTest::indexKeptByEveryWorkstationsWrites() {
     QCOMPARE(keysFound(second, Schema::supplierWords(), u"555"_s), QStringList{});
 }
 
-// An import writes in bulk, with the count triggers paused: the word index is kept all the same.
+// An import or a copy writes in bulk, with the word index's add trigger paused and the records
+// added indexed at the end: the index ends as the triggers would have kept it, whether the table
+// held records or not, with numbers given or kept, and when a record added is changed before the
+// end; a bulk write taken back leaves the trigger as it was.
 void SuggestionsTest::bulkWritesKeepTheIndex() {
     TempDatabase made;
     Database& db = *made.db();
+    const QStringList columns{u"StockRef"_s, u"Description"_s, u"Location"_s};
+    const auto bulkAdd = [&](BulkWriter& writer, const QString& ref, const QString& description,
+                             qint64 recordNo = 0) {
+        const QString location = u"Yard"_s;
+        const BulkValue values[] = {{ref}, {description}, {location}};
+        writer.insert(values, recordNo);
+    };
+    // Into an empty table, then into one with records.
     db.transaction([&] {
-        BulkWriter writer(db, Schema::stock(), {u"StockRef"_s, u"Description"_s, u"Location"_s});
-        const BulkValue first[] = {{u"B1"}, {u"Garden hose 20 m"}, {u"Yard"}};
-        const BulkValue second[] = {{u"B2"}, {u"Hose clip"}, {u"Bin 4"}};
-        writer.insert(first);
-        writer.insert(second);
+        BulkWriter writer(db, Schema::stock(), columns);
+        bulkAdd(writer, u"B1"_s, u"Garden hose 20 m"_s);
+        bulkAdd(writer, u"B2"_s, u"Hose clip"_s);
         writer.finish();
     });
-    QCOMPARE(keysFound(db, Schema::stockWords(), u"hose"_s), (QStringList{u"B1"_s, u"B2"_s}));
+    db.transaction([&] {
+        BulkWriter writer(db, Schema::stock(), columns);
+        bulkAdd(writer, u"B3"_s, u"Hose reel"_s);
+        bulkAdd(writer, u"B4"_s, u"Rake"_s);
+        // Changed before the end: found by its new words only.
+        const BulkValue changed[] = {{u"B4"}, {u"Leaf rake wide"}, {u"Shed"}};
+        QVERIFY(writer.update(4, changed));
+        bulkAdd(writer, u"B5"_s, u"Spade"_s);
+        writer.finish();
+    });
+    // Numbers kept, between the records there are.
+    db.exec(u"DELETE FROM \"Stock\" WHERE \"StockRef\" = 'B2'"_s);
+    db.transaction([&] {
+        BulkWriter writer(db, Schema::stock(), columns, BulkWriter::Numbers::Kept);
+        bulkAdd(writer, u"B2"_s, u"Hose connector"_s, 2);
+        writer.finish();
+    });
+    // Taken back: nothing of it is found, and the trigger indexes the next record added.
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, db.transaction([&] {
+        BulkWriter writer(db, Schema::stock(), columns);
+        bulkAdd(writer, u"B6"_s, u"Hose gun"_s);
+        throw std::runtime_error("taken back");
+    }));
+    addStock(db, u"B7"_s, u"Hose pipe"_s, u"Yard"_s);
+    db.exec(u"UPDATE \"Stock\" SET \"Description\" = 'Hose clip steel' WHERE \"StockRef\" = 'B2'"_s);
+
+    QCOMPARE(keysFound(db, Schema::stockWords(), u"hose"_s),
+             (QStringList{u"B1"_s, u"B2"_s, u"B3"_s, u"B7"_s}));
     QCOMPARE(keysFound(db, Schema::stockWords(), u"yard gar"_s), QStringList{u"B1"_s});
+    QCOMPARE(keysFound(db, Schema::stockWords(), u"rake"_s), QStringList{u"B4"_s});
+    QCOMPARE(keysFound(db, Schema::stockWords(), u"shed wide"_s), QStringList{u"B4"_s});
+    QCOMPARE(keysFound(db, Schema::stockWords(), u"spade"_s), QStringList{u"B5"_s});
+    QCOMPARE(keysFound(db, Schema::stockWords(), u"connector"_s), QStringList{});
+
+    // Into an empty table with numbers kept (a copy): every record found.
+    TempDatabase copy;
+    copy.db()->transaction([&] {
+        BulkWriter writer(*copy.db(), Schema::stock(), columns, BulkWriter::Numbers::Kept);
+        bulkAdd(writer, u"C9"_s, u"Garden hose 50 m"_s, 9);
+        bulkAdd(writer, u"C3"_s, u"Hose clip"_s, 3);
+        writer.finish();
+    });
+    QCOMPARE(keysFound(*copy.db(), Schema::stockWords(), u"hose"_s), (QStringList{u"C3"_s, u"C9"_s}));
+
+    // The file's full-text tables agree with their records.
+    if (!TestEngine::onServer()) {
+        for (Database* each : {&db, copy.db().get()})
+            for (const WordIndex& index : Schema::wordIndexes())
+                each->exec(u"INSERT INTO \"%1\" (\"%1\") VALUES ('integrity-check')"_s.arg(index.name));
+    }
 }
 
 // A database made before the word indexes, with records: the index is made from them when it is

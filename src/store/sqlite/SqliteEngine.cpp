@@ -539,6 +539,18 @@ QStringList SqliteEngine::resumeAddCounting(const TableInfo& table) const {
     return create.isEmpty() ? QStringList() : QStringList{create};
 }
 
+Engine::WordIndexing SqliteEngine::bulkWordIndexing(const TableInfo& table) const {
+    for (const WordIndex& index : Schema::wordIndexes()) {
+        if (index.table == table.name)
+            return {{SqliteWords::dropAddTrigger(index)},
+                    {SqliteWords::addTrigger(index)},
+                    SqliteWords::indexAfter(index),
+                    SqlText::statement("SELECT max({RecordNo}) FROM {table}",
+                                       {{"table", SqlText::quoted(table.name)}})};
+    }
+    return {};
+}
+
 QString SqliteEngine::copyBeforeWriting(const DatabaseLocation& location, const QDateTime& now) const {
     QString failure;
     const QString copy = copyToBackup(location, now, failure);

@@ -45,10 +45,7 @@ QStringList tableAndTriggers(const WordIndex& index) {
                            {{"index", name},
                             {"columns", SqlText::quotedList(index.words)},
                             {"table", SqlText::quoted(index.table)}}),
-        SqlText::statement("CREATE TRIGGER {trigger} AFTER INSERT ON {table} BEGIN {added}; END",
-                           {{"trigger", SqlText::quoted(index.name + QLatin1String("Added"))},
-                            {"table", SqlText::quoted(index.table)},
-                            {"added", added(index)}}),
+        addTrigger(index),
         SqlText::statement("CREATE TRIGGER {trigger} AFTER DELETE ON {table} BEGIN {removed}; END",
                            {{"trigger", SqlText::quoted(index.name + QLatin1String("Removed"))},
                             {"table", SqlText::quoted(index.table)},
@@ -67,6 +64,26 @@ QStringList tableAndTriggers(const WordIndex& index) {
 }
 
 } // namespace
+
+QString addTrigger(const WordIndex& index) {
+    return SqlText::statement("CREATE TRIGGER {trigger} AFTER INSERT ON {table} BEGIN {added}; END",
+                              {{"trigger", SqlText::quoted(index.name + QLatin1String("Added"))},
+                               {"table", SqlText::quoted(index.table)},
+                               {"added", added(index)}});
+}
+
+QString dropAddTrigger(const WordIndex& index) {
+    return SqlText::statement("DROP TRIGGER {trigger}",
+                              {{"trigger", SqlText::quoted(index.name + QLatin1String("Added"))}});
+}
+
+QString indexAfter(const WordIndex& index) {
+    return SqlText::statement("INSERT INTO {index} (rowid, {columns}) SELECT {RecordNo}, {columns} FROM {table} "
+                              "WHERE {RecordNo} > ?",
+                              {{"index", SqlText::quoted(index.name)},
+                               {"columns", SqlText::quotedList(index.words)},
+                               {"table", SqlText::quoted(index.table)}});
+}
 
 QStringList create() {
     QStringList statements;

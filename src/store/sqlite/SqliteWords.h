@@ -16,6 +16,12 @@ namespace SqliteWords {
 QStringList create();
 // The same, filled from the records there are (the upgrade of an older file).
 QStringList createFilled();
+// The trigger that indexes the words of each record added, the statement that takes it away, and
+// the one that indexes at once the records whose RecordNo is above the one bound (what a bulk
+// write runs in its place: Engine::bulkWordIndexing).
+QString addTrigger(const WordIndex& index);
+QString dropAddTrigger(const WordIndex& index);
+QString indexAfter(const WordIndex& index);
 // Fills `index` afresh from its table: what repair runs after the tables were checked.
 QString rebuild(const WordIndex& index);
 // Checks `index` against its table: fails (as damage) when they differ.
