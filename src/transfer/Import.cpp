@@ -194,23 +194,30 @@ private:
     }
 
     // Whether the stock item of each of the batch's goods-received lines exists, by the line's
-    // Stock ID as stored.
-    QHash<QString, bool> existingItems() {
-        QHash<QString, bool> exists;
+    // place in the batch. The lines of one item mostly follow each other: each run of them asks
+    // once.
+    QList<bool> existingItems() {
         if (!stockLookup_)
-            return exists;
+            return {};
         QList<QStringView> ids;
-        for (const CheckedLine& line : std::as_const(batch_)) {
-            if (!exists.contains(line.lineStock)) {
-                exists.insert(line.lineStock, false);
-                ids.append(line.lineStock);
-            }
+        QList<qsizetype> idOf(batch_.size());
+        for (qsizetype i = 0; i < batch_.size(); ++i) {
+            const QString& id = batch_.at(i).lineStock;
+            if (ids.isEmpty() || ids.constLast() != id)
+                ids.append(id);
+            idOf[i] = ids.size() - 1;
         }
         QSet<QString> found;
         stockLookup_->find(ids.constData(), ids.size(),
                            [&](const Engine::Row& row) { found.insert(db_.engine().keyFold(row.text(0))); });
-        for (auto it = exists.begin(); it != exists.end(); ++it)
-            it.value() = found.contains(db_.engine().keyFold(it.key()));
+        QList<bool> idExists(ids.size(), false);
+        if (!found.isEmpty()) {
+            for (qsizetype j = 0; j < ids.size(); ++j)
+                idExists[j] = found.contains(db_.engine().keyFold(ids.at(j)));
+        }
+        QList<bool> exists(batch_.size());
+        for (qsizetype i = 0; i < batch_.size(); ++i)
+            exists[i] = idExists.at(idOf.at(i));
         return exists;
     }
 
@@ -229,7 +236,7 @@ private:
         if (batch_.isEmpty())
             return;
         const QHash<QString, StoredRecord> stored = storedRecords();
-        const QHash<QString, bool> items = existingItems();
+        const QList<bool> items = existingItems();
         const bool updates = writing_ == Mode::AddAndUpdate;
         QList<BulkValue> values(target_->columns.size());
         const int keyAt = target_->fileColumn.at(target_->keyAt);
@@ -245,7 +252,7 @@ private:
                     continue;
                 }
             }
-            if (stockLookup_ && !items.value(line.lineStock))
+            if (stockLookup_ && !items.at(i))
                 ++result_.counts.missingItem;
             for (qsizetype c = 0; c < values.size(); ++c)
                 values[c] = BulkValue{line.texts.at(c), line.numbers.at(c)};
