@@ -19,6 +19,7 @@
 #include "store/StoreError.h"
 #include "transfer/ImportHeader.h"
 #include "transfer/KeyFingerprints.h"
+#include "transfer/ReadAhead.h"
 #include "transfer/TransferMember.h"
 
 namespace Import {
@@ -94,13 +95,21 @@ public:
         if (writing_)
             writer_ = std::make_unique<BulkWriter>(db_, *target_->table, target_->columns);
 
-        TransferReader::Record record;
-        while (reader_->next(record)) {
-            ++result_.counts.lines;
-            result_.quotes = result_.quotes || record.quoted;
-            take(record);
-            if (!sink_.progress(result_.counts.lines))
-                throw Stopped{};
+        {
+            ReadAhead ahead([this](CheckedChunk& chunk) { return fill(chunk); });
+            CheckedChunk chunk;
+            while (ahead.next(chunk)) {
+                result_.counts.lines += chunk.read;
+                result_.quotes = result_.quotes || chunk.quoted;
+                for (auto& [rejection, values] : chunk.rejected)
+                    reject(rejection, std::move(values));
+                batch_ = std::move(chunk.lines);
+                folds_ = std::move(chunk.folds);
+                values_ = std::move(chunk.values);
+                flush();
+                if (!sink_.progress(result_.counts.lines))
+                    throw Stopped{};
+            }
         }
         if (!reader_->errorString().isEmpty())
             throw StoreError(
@@ -108,7 +117,6 @@ public:
                 QStringLiteral("The file %1 could not be read to its end: %2. Nothing was written.")
                     .arg(path_, reader_->errorString()),
                 path_);
-        flush();
         if (writer_) {
             writer_->finish();
             result_.counts.inserted = writer_->inserted();
@@ -131,32 +139,44 @@ private:
         sink_.rejected(rejection, values);
     }
 
-    void take(const TransferReader::Record& record) {
+    // Reads and checks the next lines of the file into `chunk`, in the thread that reads ahead
+    // (ReadAhead): it touches only the reader, the check and the keys met so far. False at the
+    // end of the file.
+    bool fill(CheckedChunk& chunk) {
+        while (chunk.read < KeyLookup::batchSize) {
+            if (!reader_->next(record_))
+                return false;
+            ++chunk.read;
+            chunk.quoted = chunk.quoted || record_.quoted;
+            take(record_, chunk);
+        }
+        return true;
+    }
+
+    void take(const TransferReader::Record& record, CheckedChunk& chunk) {
         if (!record.problem.isEmpty()) {
-            reject({record.line, {}, {}, record.problem}, record.values);
+            chunk.rejected.append({{record.line, {}, {}, record.problem}, record.values});
             return;
         }
         auto checked = check_->check(record.line, record.values, record.quoted);
         if (auto* rejection = std::get_if<Rejection>(&checked)) {
-            reject(*rejection, record.values);
+            chunk.rejected.append({std::move(*rejection), record.values});
             return;
         }
         CheckedLine& line = std::get<CheckedLine>(checked);
         QString fold = db_.engine().keyFold(line.key);
         if (const qint64 earlier = seen_.seenOrAdd(fold, line.line)) {
             const int at = target_->fileColumn.at(target_->keyAt);
-            reject({line.line, target_->member->titles.at(at), record.values.value(at),
-                    QStringLiteral("line %1 has the same key").arg(earlier)},
-                   record.values);
+            chunk.rejected.append({{line.line, target_->member->titles.at(at), record.values.value(at),
+                                    QStringLiteral("line %1 has the same key").arg(earlier)},
+                                   record.values});
             return;
         }
         // The file's values are needed again only for a key that may be refused once the
         // database says it is new.
-        values_.append(check_->newKeyTooLong(line) ? record.values : QStringList());
-        batch_.append(std::move(line));
-        folds_.append(std::move(fold));
-        if (batch_.size() >= KeyLookup::batchSize)
-            flush();
+        chunk.values.append(check_->newKeyTooLong(line) ? record.values : QStringList());
+        chunk.lines.append(std::move(line));
+        chunk.folds.append(std::move(fold));
     }
 
     bool isEmpty(const TableInfo& table) {
@@ -299,6 +319,8 @@ private:
     NumberText::Format numbers_;
     bool hasLock_ = false;
     bool reasonColumn_ = false;
+    // The reading ahead's own (fill()).
+    TransferReader::Record record_;
     KeyFingerprints seen_;
     QList<CheckedLine> batch_;
     QStringList folds_;
