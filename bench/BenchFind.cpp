@@ -129,9 +129,10 @@ Figure wholeSet(const QString& name, BenchContext& ctx, const QString& database,
         },
         [&] {
             // A text-search query of a word the server keeps no lexeme of is answered with a notice,
-            // which psql would print.
+            // which psql would print. Each statement an argument of its own: all of them in one would
+            // pass the length the system allows an argument.
             if (onServer)
-                return psqlRun(database, u"SET client_min_messages = warning;\n"_s + statements.join(u'\n'));
+                return psqlRun(database, QStringList{u"SET client_min_messages = warning"_s} + statements);
             return shellRun(database,
                             QStringList{u".load "_s + QStringLiteral(IC_ICASE_EXTENSION)} + statements, {});
         }));
