@@ -31,6 +31,7 @@ BulkWriter::~BulkWriter() {
     try {
         resumeCounting();
         resumeWordIndexing();
+        remakeIndexes();
     } catch (...) {
     }
 }
@@ -66,6 +67,32 @@ void BulkWriter::pauseCounting() {
     for (const QString& sql : db_.engine().pauseAddCounting(table_))
         db_.exec(sql);
     resumeCounting_ = resume;
+}
+
+bool BulkWriter::tableIsEmpty() {
+    QSqlQuery query = db_.exec(
+        SqlText::statement("SELECT 1 FROM {table} LIMIT 1", {{"table", SqlText::quoted(table_.name)}}));
+    const bool empty = !query.next();
+    query.finish();
+    return empty;
+}
+
+// Into an empty table, the indexes are made once at the end from every record.
+void BulkWriter::takeIndexesAway() {
+    Engine::IndexRebuild indexes = db_.engine().bulkIndexRebuild(table_);
+    if (indexes.drop.isEmpty() || !tableIsEmpty())
+        return;
+    for (const QString& sql : std::as_const(indexes.drop))
+        db_.exec(sql);
+    remakeIndexes_ = std::move(indexes.create);
+}
+
+void BulkWriter::remakeIndexes() {
+    if (remakeIndexes_.isEmpty())
+        return;
+    flush();
+    for (const QString& sql : std::exchange(remakeIndexes_, {}))
+        db_.exec(sql);
 }
 
 qint64 BulkWriter::highestRecordNo() {
@@ -147,6 +174,7 @@ void BulkWriter::resumeCounting() {
 
 void BulkWriter::insert(const BulkValue* values, qint64 recordNo) {
     if (!countingAsked_) {
+        takeIndexesAway();
         pauseCounting();
         pauseWordIndexing();
     }
@@ -230,6 +258,7 @@ void BulkWriter::finish() {
     flush();
     resumeCounting();
     resumeWordIndexing();
+    remakeIndexes();
     if (numbers_ != Numbers::Kept)
         return;
     const QString sql = db_.engine().continueRecordNumbers(table_);

@@ -59,6 +59,9 @@ private:
     void pauseCounting();
     void count(const BulkValue* values);
     void resumeCounting();
+    bool tableIsEmpty();
+    void takeIndexesAway();
+    void remakeIndexes();
     void pauseWordIndexing();
     qint64 highestRecordNo();
     void indexWords();
@@ -88,6 +91,9 @@ private:
 
     qint64 counted_ = 0;
     QHash<QString, qint64> countedByVendor_;
+    // The statements that make again the indexes taken away from an empty table
+    // (Engine::bulkIndexRebuild); empty while they are there.
+    QStringList remakeIndexes_;
     // Where the engine's word indexing is paused (Engine::bulkWordIndexing): the records numbered
     // above wordsAfter_ are not in the word index yet.
     Engine::WordIndexing words_;

@@ -100,6 +100,11 @@ Engine::WordIndexing Engine::bulkWordIndexing(const TableInfo& table) const {
     return {};
 }
 
+Engine::IndexRebuild Engine::bulkIndexRebuild(const TableInfo& table) const {
+    Q_UNUSED(table);
+    return {};
+}
+
 QString Engine::copyBeforeWriting(const DatabaseLocation& location, const QDateTime& now) const {
     Q_UNUSED(location);
     Q_UNUSED(now);

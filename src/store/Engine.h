@@ -189,6 +189,16 @@ public:
         QString highestRecordNo; // the statement that reads the highest RecordNo (none: NULL)
     };
     virtual WordIndexing bulkWordIndexing(const TableInfo& table) const;
+    // Adds in bulk into an empty table, where an index kept record by record costs many times one
+    // made at the end from all of them (the file, whose index pages then no longer fit its page
+    // cache): the statements that take the table's indexes away before the first record and make
+    // them again before the transaction ends. None where readers of the table would wait for the
+    // transaction meanwhile (a server).
+    struct IndexRebuild {
+        QStringList drop;
+        QStringList create;
+    };
+    virtual IndexRebuild bulkIndexRebuild(const TableInfo& table) const;
     // Before a bulk write changes the database at `location`, inside the transaction that writes
     // (no other workstation writes meanwhile): a copy of the database as it is, where the engine
     // can make one itself. Returns where the copy is; an empty text where the engine makes none

@@ -23,6 +23,14 @@ QString readIndexStatement(const Words& words, const ReadIndex& index) {
          {"held", index.heldOnly ? SqlText::statement(" WHERE {Lock} <> ''") : QString()}});
 }
 
+QString keyIndexStatement(const IndexInfo& index) {
+    return SqlText::statement(index.unique ? "CREATE UNIQUE INDEX {index} ON {table} ({column})"
+                                           : "CREATE INDEX {index} ON {table} ({column})",
+                              {{"index", SqlText::quoted(index.name)},
+                               {"table", SqlText::quoted(index.table)},
+                               {"column", SqlText::quoted(index.column)}});
+}
+
 QString countsTableStatement(const Words& words) {
     return SqlText::statement("CREATE TABLE {RecordCounts} ({List} {text} NOT NULL, {Vendor} {text} NOT NULL "
                               "DEFAULT '', {Records} {integer} NOT NULL, PRIMARY KEY ({List}, {Vendor}))",
@@ -57,14 +65,8 @@ QStringList create(const Words& words) {
             "CREATE TABLE {table} ({columns})",
             {{"table", SqlText::quoted(table->name)}, {"columns", columns.join(QLatin1String(", "))}}));
     }
-    for (const IndexInfo& index : Schema::indexes()) {
-        statements.append(SqlText::statement(index.unique
-                                                 ? "CREATE UNIQUE INDEX {index} ON {table} ({column})"
-                                                 : "CREATE INDEX {index} ON {table} ({column})",
-                                             {{"index", SqlText::quoted(index.name)},
-                                              {"table", SqlText::quoted(index.table)},
-                                              {"column", SqlText::quoted(index.column)}}));
-    }
+    for (const IndexInfo& index : Schema::indexes())
+        statements.append(keyIndexStatement(index));
     for (const ReadIndex& index : Schema::readIndexes())
         statements.append(readIndexStatement(words, index));
     statements.append(SqlText::statement(
@@ -73,6 +75,23 @@ QStringList create(const Words& words) {
     statements.append(countsTableStatement(words));
     statements.append(countsFillStatement());
     return statements;
+}
+
+Indexes indexesOf(const Words& words, const QString& table) {
+    Indexes indexes;
+    const auto add = [&indexes](const QString& name, const QString& create) {
+        indexes.drop.append(SqlText::statement("DROP INDEX {index}", {{"index", SqlText::quoted(name)}}));
+        indexes.create.append(create);
+    };
+    for (const IndexInfo& index : Schema::indexes()) {
+        if (index.table == table)
+            add(index.name, keyIndexStatement(index));
+    }
+    for (const ReadIndex& index : Schema::readIndexes()) {
+        if (index.table == table)
+            add(index.name, readIndexStatement(words, index));
+    }
+    return indexes;
 }
 
 namespace {

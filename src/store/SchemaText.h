@@ -21,6 +21,13 @@ struct Words {
     QString keyCollation;
 };
 
+// The indexes of one table as create() makes them, and the statements that take them away.
+struct Indexes {
+    QStringList drop;
+    QStringList create;
+};
+Indexes indexesOf(const Words& words, const QString& table);
+
 // Every table and index of the current schema version; the record counts with every list empty.
 // The engine adds the triggers that keep the counts (its own words).
 QStringList create(const Words& words);

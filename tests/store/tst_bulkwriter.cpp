@@ -110,6 +110,46 @@ private slots:
                               u"StockSupplier V2 2"_s, u"StockSupplier v1 1"_s, u"Supplier  2"_s}));
     }
 
+    // Into an empty table the indexes may be made at the end: whether the writer finishes, is
+    // left without finishing in a transaction that is kept, or is taken back, the table's indexes
+    // are there afterwards: keys stay unique and are found without regard to letter case.
+    void indexesOfAnEmptyTable_data() {
+        QTest::addColumn<int>("ending");
+        QTest::newRow("finished") << 0;
+        QTest::newRow("left unfinished") << 1;
+        QTest::newRow("taken back") << 2;
+    }
+
+    void indexesOfAnEmptyTable() {
+        QFETCH(int, ending);
+        TempDatabase data;
+        Database& db = *data.db();
+        try {
+            db.transaction([&] {
+                BulkWriter writer(db, Schema::supplier(), {u"SupplierID"_s, u"AddressLine1"_s});
+                for (const QStringView id : {u"B", u"A", u"C"}) {
+                    const BulkValue values[] = {{id}, {u"Name"}};
+                    writer.insert(values);
+                }
+                if (ending == 0)
+                    writer.finish();
+                if (ending == 2)
+                    throw std::runtime_error("taken back");
+            });
+        } catch (const std::runtime_error&) {
+        }
+        QCOMPARE(vendors(db).size(), ending == 2 ? 0 : 3);
+        if (ending == 2)
+            db.exec(u"INSERT INTO \"Supplier\" (\"SupplierID\") VALUES ('B')"_s);
+        QVERIFY_THROWS_EXCEPTION(std::exception,
+                                 db.exec(u"INSERT INTO \"Supplier\" (\"SupplierID\") VALUES ('b')"_s));
+        KeyLookup lookup(db, Schema::supplier(), u"SupplierID"_s, {u"SupplierID"_s});
+        const QStringView keys[] = {u"b"};
+        QStringList found;
+        lookup.find(keys, 1, [&](const Engine::Row& row) { found << row.text(0).toString(); });
+        QCOMPARE(found, QStringList{u"B"_s});
+    }
+
     // An update writes only a record no workstation holds, and leaves its Lock as it was; keys
     // are found without regard to letter case.
     void updatesAndLookup() {

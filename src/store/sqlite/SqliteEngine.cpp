@@ -539,6 +539,11 @@ QStringList SqliteEngine::resumeAddCounting(const TableInfo& table) const {
     return create.isEmpty() ? QStringList() : QStringList{create};
 }
 
+Engine::IndexRebuild SqliteEngine::bulkIndexRebuild(const TableInfo& table) const {
+    SchemaText::Indexes indexes = SchemaText::indexesOf(schemaWords(), table.name);
+    return {std::move(indexes.drop), std::move(indexes.create)};
+}
+
 Engine::WordIndexing SqliteEngine::bulkWordIndexing(const TableInfo& table) const {
     for (const WordIndex& index : Schema::wordIndexes()) {
         if (index.table == table.name)

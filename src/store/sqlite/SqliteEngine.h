@@ -73,6 +73,7 @@ public:
     QStringList pauseAddCounting(const TableInfo& table) const override;
     QStringList resumeAddCounting(const TableInfo& table) const override;
     WordIndexing bulkWordIndexing(const TableInfo& table) const override;
+    IndexRebuild bulkIndexRebuild(const TableInfo& table) const override;
     QString copyBeforeWriting(const DatabaseLocation& location, const QDateTime& now) const override;
     // The page cache of the connection as large as the file, up to readingMuchLimitBytes: the pages
     // are allocated as they are read and let go when the work is done.
