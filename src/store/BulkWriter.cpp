@@ -10,8 +10,9 @@
 #include "store/Schema.h"
 #include "store/SqlText.h"
 
-BulkWriter::BulkWriter(Database& db, const TableInfo& table, QStringList columns, Numbers numbers)
-    : db_(db), table_(table), columns_(std::move(columns)), numbers_(numbers),
+BulkWriter::BulkWriter(Database& db, const TableInfo& table, QStringList columns, Numbers numbers,
+                       Indexes indexes)
+    : db_(db), table_(table), columns_(std::move(columns)), numbers_(numbers), indexes_(indexes),
       rowsPerInsert_(std::max(1, db.engine().rowsPerInsert())) {
     for (const QString& name : std::as_const(columns_)) {
         const ColumnInfo* column = table_.column(name);
@@ -77,8 +78,9 @@ bool BulkWriter::tableIsEmpty() {
     return empty;
 }
 
-// Into an empty table, the indexes are made once at the end from every record.
 void BulkWriter::takeIndexesAway() {
+    if (indexes_ != Indexes::AtEnd)
+        return;
     Engine::IndexRebuild indexes = db_.engine().bulkIndexRebuild(table_);
     if (indexes.drop.isEmpty() || !tableIsEmpty())
         return;

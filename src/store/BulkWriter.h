@@ -30,9 +30,17 @@ public:
         Given, // every new record gets the next RecordNo
         Kept,  // insert() names each record's RecordNo; afterwards numbering goes on after the highest
     };
+    enum class Indexes {
+        EachRecord, // kept as each record is added
+        // Into an empty table, taken away at the first record and made at the end from all of them,
+        // where the engine gains by it (Engine::bulkIndexRebuild): for a writer that runs alone. A
+        // writer fed by reading that runs beside it (an import) ends sooner keeping them.
+        AtEnd,
+    };
 
     // `columns`: the table's columns written, in the order of the values handed over.
-    BulkWriter(Database& db, const TableInfo& table, QStringList columns, Numbers numbers = Numbers::Given);
+    BulkWriter(Database& db, const TableInfo& table, QStringList columns, Numbers numbers = Numbers::Given,
+               Indexes indexes = Indexes::EachRecord);
     ~BulkWriter();
     BulkWriter(const BulkWriter&) = delete;
     BulkWriter& operator=(const BulkWriter&) = delete;
@@ -72,6 +80,7 @@ private:
     QStringList columns_;
     QList<bool> isNumber_;
     Numbers numbers_;
+    Indexes indexes_;
     int rowsPerInsert_;
     std::unique_ptr<Engine::Statement> insert_; // of rowsPerInsert_ records
     std::unique_ptr<Engine::Statement> update_;

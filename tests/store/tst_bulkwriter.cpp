@@ -126,7 +126,8 @@ private slots:
         Database& db = *data.db();
         try {
             db.transaction([&] {
-                BulkWriter writer(db, Schema::supplier(), {u"SupplierID"_s, u"AddressLine1"_s});
+                BulkWriter writer(db, Schema::supplier(), {u"SupplierID"_s, u"AddressLine1"_s},
+                                  BulkWriter::Numbers::Given, BulkWriter::Indexes::AtEnd);
                 for (const QStringView id : {u"B", u"A", u"C"}) {
                     const BulkValue values[] = {{id}, {u"Name"}};
                     writer.insert(values);

@@ -152,8 +152,8 @@ private:
                 columns.append(column.name);
                 isNumber.append(column.type == ColumnType::Number);
             }
-            writers.push_back(
-                std::make_unique<BulkWriter>(target, *table, columns, BulkWriter::Numbers::Kept));
+            writers.push_back(std::make_unique<BulkWriter>(target, *table, columns, BulkWriter::Numbers::Kept,
+                                                           BulkWriter::Indexes::AtEnd));
             BulkWriter& writer = *writers.back();
             TableDigest digest(*table);
             QVarLengthArray<BulkValue, 16> values(columns.size());
