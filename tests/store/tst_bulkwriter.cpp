@@ -132,8 +132,12 @@ private slots:
                     const BulkValue values[] = {{id}, {u"Name"}};
                     writer.insert(values);
                 }
+                // Unfinished, the records gathered for one statement (a server) are written all the
+                // same.
                 if (ending == 0)
                     writer.finish();
+                else
+                    writer.flush();
                 if (ending == 2)
                     throw std::runtime_error("taken back");
             });

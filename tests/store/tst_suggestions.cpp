@@ -236,7 +236,9 @@ void SuggestionsTest::bulkWritesKeepTheIndex() {
         BulkWriter writer(db, Schema::stock(), columns);
         bulkAdd(writer, u"B3"_s, u"Hose reel"_s);
         bulkAdd(writer, u"B4"_s, u"Rake"_s);
-        // Changed before the end: found by its new words only.
+        // Changed before the end: found by its new words only. (Written first where records are
+        // gathered for one statement: a server.)
+        writer.flush();
         const BulkValue changed[] = {{u"B4"}, {u"Leaf rake wide"}, {u"Shed"}};
         QVERIFY(writer.update(4, changed));
         bulkAdd(writer, u"B5"_s, u"Spade"_s);
