@@ -9,6 +9,7 @@
 #include "store/Database.h"
 #include "store/Schema.h"
 #include "store/SqlText.h"
+#include "store/TableReader.h"
 
 BulkWriter::BulkWriter(Database& db, const TableInfo& table, QStringList columns, Numbers numbers,
                        Indexes indexes)
@@ -28,7 +29,8 @@ BulkWriter::BulkWriter(Database& db, const TableInfo& table, QStringList columns
 
 BulkWriter::~BulkWriter() {
     // A writer left without finish() inside a transaction that is then kept must not leave the
-    // add counting or the word indexing paused; in a transaction taken back this changes nothing.
+    // add counting or the word indexing paused, nor a table without its indexes; in a transaction
+    // taken back this changes nothing.
     try {
         resumeCounting();
         resumeWordIndexing();
@@ -70,19 +72,11 @@ void BulkWriter::pauseCounting() {
     resumeCounting_ = resume;
 }
 
-bool BulkWriter::tableIsEmpty() {
-    QSqlQuery query = db_.exec(
-        SqlText::statement("SELECT 1 FROM {table} LIMIT 1", {{"table", SqlText::quoted(table_.name)}}));
-    const bool empty = !query.next();
-    query.finish();
-    return empty;
-}
-
 void BulkWriter::takeIndexesAway() {
     if (indexes_ != Indexes::AtEnd)
         return;
     Engine::IndexRebuild indexes = db_.engine().bulkIndexRebuild(table_);
-    if (indexes.drop.isEmpty() || !tableIsEmpty())
+    if (indexes.drop.isEmpty() || TableReader::hasRows(db_, table_))
         return;
     for (const QString& sql : std::as_const(indexes.drop))
         db_.exec(sql);

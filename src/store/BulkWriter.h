@@ -67,7 +67,6 @@ private:
     void pauseCounting();
     void count(const BulkValue* values);
     void resumeCounting();
-    bool tableIsEmpty();
     void takeIndexesAway();
     void remakeIndexes();
     void pauseWordIndexing();

@@ -17,6 +17,7 @@
 #include "store/Schema.h"
 #include "store/SqlText.h"
 #include "store/StoreError.h"
+#include "store/TableReader.h"
 #include "transfer/ImportHeader.h"
 #include "transfer/KeyFingerprints.h"
 #include "transfer/ReadAhead.h"
@@ -88,7 +89,7 @@ public:
         lookup_ = std::make_unique<KeyLookup>(db_, *target_->table, target_->keyColumn, read);
         // Writing holds the write lock: a table empty now holds, until the end, only the lines of
         // this file, whose keys are told apart without asking the database (KeyFingerprints).
-        emptyTarget_ = writing_ && isEmpty(*target_->table);
+        emptyTarget_ = writing_ && !TableReader::hasRows(db_, *target_->table);
         if (target_->lineStockAt >= 0)
             stockLookup_ = std::make_unique<KeyLookup>(db_, Schema::stock(), QStringLiteral("StockRef"),
                                                        QStringList{QStringLiteral("StockRef")});
@@ -177,14 +178,6 @@ private:
         chunk.values.append(check_->newKeyTooLong(line) ? record.values : QStringList());
         chunk.lines.append(std::move(line));
         chunk.folds.append(std::move(fold));
-    }
-
-    bool isEmpty(const TableInfo& table) {
-        QSqlQuery query = db_.exec(
-            SqlText::statement("SELECT 1 FROM {table} LIMIT 1", {{"table", SqlText::quoted(table.name)}}));
-        const bool empty = !query.next();
-        query.finish();
-        return empty;
     }
 
     // The stored records of the batch's keys, by the key's fold.
