@@ -98,16 +98,13 @@ public:
 
         {
             ReadAhead ahead([this](CheckedChunk& chunk) { return fill(chunk); });
-            CheckedChunk chunk;
-            while (ahead.next(chunk)) {
-                result_.counts.lines += chunk.read;
-                result_.quotes = result_.quotes || chunk.quoted;
-                for (auto& [rejection, values] : chunk.rejected)
+            while (ahead.next(chunk_)) {
+                result_.counts.lines += chunk_.read;
+                result_.quotes = result_.quotes || chunk_.quoted;
+                for (auto& [rejection, values] : chunk_.rejected)
                     reject(rejection, std::move(values));
-                batch_ = std::move(chunk.lines);
-                folds_ = std::move(chunk.folds);
-                values_ = std::move(chunk.values);
                 flush();
+                ahead.giveBack(std::move(chunk_));
                 if (!sink_.progress(result_.counts.lines))
                     throw Stopped{};
             }
@@ -185,8 +182,8 @@ private:
         if (emptyTarget_)
             return {};
         QList<QStringView> keys;
-        keys.reserve(batch_.size());
-        for (const CheckedLine& line : std::as_const(batch_))
+        keys.reserve(chunk_.lines.size());
+        for (const CheckedLine& line : std::as_const(chunk_.lines))
             keys.append(line.key);
         QHash<QString, StoredRecord> found;
         const qsizetype columns = target_->columns.size();
@@ -213,9 +210,9 @@ private:
         if (!stockLookup_)
             return {};
         QList<QStringView> ids;
-        QList<qsizetype> idOf(batch_.size());
-        for (qsizetype i = 0; i < batch_.size(); ++i) {
-            const QString& id = batch_.at(i).lineStock;
+        QList<qsizetype> idOf(chunk_.lines.size());
+        for (qsizetype i = 0; i < chunk_.lines.size(); ++i) {
+            const QString& id = chunk_.lines.at(i).lineStock;
             if (ids.isEmpty() || ids.constLast() != id)
                 ids.append(id);
             idOf[i] = ids.size() - 1;
@@ -228,8 +225,8 @@ private:
             for (qsizetype j = 0; j < ids.size(); ++j)
                 idExists[j] = found.contains(db_.engine().keyFold(ids.at(j)));
         }
-        QList<bool> exists(batch_.size());
-        for (qsizetype i = 0; i < batch_.size(); ++i)
+        QList<bool> exists(chunk_.lines.size());
+        for (qsizetype i = 0; i < chunk_.lines.size(); ++i)
             exists[i] = idExists.at(idOf.at(i));
         return exists;
     }
@@ -246,7 +243,7 @@ private:
     }
 
     void flush() {
-        if (batch_.isEmpty())
+        if (chunk_.lines.isEmpty())
             return;
         const QHash<QString, StoredRecord> stored = storedRecords();
         const QList<bool> items = existingItems();
@@ -254,14 +251,14 @@ private:
         QList<BulkValue> values(target_->columns.size());
         const int keyAt = target_->fileColumn.at(target_->keyAt);
         const QString keyTitle = target_->member->titles.at(keyAt);
-        for (qsizetype i = 0; i < batch_.size(); ++i) {
-            const CheckedLine& line = batch_.at(i);
-            const auto found = stored.constFind(folds_.at(i));
+        for (qsizetype i = 0; i < chunk_.lines.size(); ++i) {
+            const CheckedLine& line = chunk_.lines.at(i);
+            const auto found = stored.constFind(chunk_.folds.at(i));
             const StoredRecord* record = found == stored.cend() ? nullptr : &found.value();
             const Verdict verdict = classify(*target_, *check_, line, record);
             if (verdict == Verdict::New) {
                 if (const std::optional<Rejection> tooLong = check_->newKeyTooLong(line)) {
-                    reject(*tooLong, values_.at(i));
+                    reject(*tooLong, chunk_.values.at(i));
                     continue;
                 }
             }
@@ -295,9 +292,6 @@ private:
                 break;
             }
         }
-        batch_.clear();
-        folds_.clear();
-        values_.clear();
     }
 
     Database& db_;
@@ -315,9 +309,8 @@ private:
     // The reading ahead's own (fill()).
     TransferReader::Record record_;
     KeyFingerprints seen_;
-    QList<CheckedLine> batch_;
-    QStringList folds_;
-    QList<QStringList> values_;
+    // The lines being looked up and written.
+    CheckedChunk chunk_;
     std::unique_ptr<KeyLookup> lookup_;
     bool emptyTarget_ = false;
     std::unique_ptr<KeyLookup> stockLookup_;

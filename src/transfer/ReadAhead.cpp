@@ -1,5 +1,14 @@
 #include "transfer/ReadAhead.h"
 
+void CheckedChunk::clear() {
+    lines.clear();
+    folds.clear();
+    values.clear();
+    rejected.clear();
+    read = 0;
+    quoted = false;
+}
+
 ReadAhead::ReadAhead(std::function<bool(CheckedChunk&)> fill)
     : fill_(std::move(fill)), thread_(&ReadAhead::work, this) {}
 
@@ -16,6 +25,14 @@ void ReadAhead::work() {
     try {
         for (;;) {
             CheckedChunk chunk;
+            {
+                const std::lock_guard lock(mutex_);
+                if (!spent_.empty()) {
+                    chunk = std::move(spent_.front());
+                    spent_.pop_front();
+                }
+            }
+            chunk.clear();
             const bool more = fill_(chunk);
             std::unique_lock lock(mutex_);
             changed_.wait(lock, [this] { return stopped_ || ready_.size() < waiting; });
@@ -33,6 +50,13 @@ void ReadAhead::work() {
         ended_ = true;
         changed_.notify_all();
     }
+}
+
+void ReadAhead::giveBack(CheckedChunk&& chunk) {
+    const std::lock_guard lock(mutex_);
+    // Once the reading has ended, the caller's thread lets it go.
+    if (!ended_)
+        spent_.push_back(std::move(chunk));
 }
 
 bool ReadAhead::next(CheckedChunk& chunk) {

@@ -20,6 +20,9 @@ struct CheckedChunk {
     QList<std::pair<Rejection, QStringList>> rejected; // the lines the check refused, with their values
     qint64 read = 0;                                   // lines read
     bool quoted = false;                               // a value of them was in double quotes
+
+    // Empties it, keeping the room its lists had.
+    void clear();
 };
 
 // Reads and checks a file's lines in a thread of its own, a chunk or two ahead of the caller, who
@@ -38,6 +41,10 @@ public:
     // The next chunk; false when the file has no more. Throws what `fill` threw, once the chunks
     // before it were handed over.
     bool next(CheckedChunk& chunk);
+    // Hands back a chunk the caller is done with: its texts are let go, and its lists filled again,
+    // by the thread that made them. Memory freed by the thread that took it spares the two threads
+    // waiting on each other inside the memory allocator.
+    void giveBack(CheckedChunk&& chunk);
 
 private:
     void work();
@@ -48,6 +55,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<CheckedChunk> ready_;
+    std::deque<CheckedChunk> spent_;
     bool ended_ = false;
     bool stopped_ = false;
     std::exception_ptr failure_;
