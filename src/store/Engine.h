@@ -42,6 +42,14 @@ public:
     // database on a server by any form of its URI). Empty when no database is there yet. Throws
     // StoreError when it cannot be told (a server that cannot be reached or refuses the login).
     virtual QString identity(const DatabaseLocation& location) const = 0;
+    // True when `path` names the database at `location` or a file the engine keeps beside it
+    // (its journal, a database being built in its place): files that no file the program writes
+    // for the user may replace. False for a database that is not a file.
+    virtual bool isOwnFile(const QString& path, const DatabaseLocation& location) const {
+        Q_UNUSED(path)
+        Q_UNUSED(location)
+        return false;
+    }
     // Checks that `location` can be opened as a database of this engine before any connection
     // touches it; throws StoreError (Missing, NotADatabase, Engine).
     virtual void checkLocation(const DatabaseLocation& location) const = 0;

@@ -412,20 +412,61 @@ private slots:
         QCOMPARE(entriesOf(shop.station().folder()), before);
     }
 
+    void databaseFileIsNeverReplaced_data() {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<bool>("linked"); // the file chosen through a link to it
+        QTest::newRow("the database") << u""_s << false;
+        QTest::newRow("the database through a link") << u""_s << true;
+        QTest::newRow("its journal") << u"-journal"_s << false;
+        QTest::newRow("its journal through a link") << u"-journal"_s << true;
+        QTest::newRow("its write-ahead log") << u"-wal"_s << false;
+        QTest::newRow("the log's index") << u"-shm"_s << false;
+        QTest::newRow("a database built in its place") << u".new-0123abcd"_s << false;
+    }
+    // The database and the files the engine keeps beside it are refused with one message, after
+    // every question was answered Yes; each stays as it was.
     void databaseFileIsNeverReplaced() {
         SKIP_ON_SERVER("no transfer file can be the database, which is not a file");
+        QFETCH(QString, suffix);
+        QFETCH(bool, linked);
         Shop shop;
         shop.fill();
+        const QString own = shop.databasePath() + suffix;
+        const QByteArray before = contents(own);
         const QByteArray database = contents(shop.databasePath());
-        shop.prompter().answerFile(shop.databasePath());
-        shop.prompter().answerMessage(Prompter::YesPressed); // replace it
+        QString path = own;
+        if (linked) {
+            path = shop.file(u"chosen.csv"_s);
+            QVERIFY(QFile::link(own, path));
+        }
+        shop.prompter().answerFile(path);
+        shop.prompter().answerMessage(Prompter::YesPressed); // replace it, when it is there
         shop.prompter().answerMessage(Prompter::YesPressed); // though not named DOZazor.csv
         shop.transfer(TransferMembers::stock());
         QCOMPARE(shop.prompter().messages().last(),
-                 u"The transfer file %1 could not be written: it is the database file."_s.arg(
-                     shop.databasePath()));
+                 u"The transfer file %1 could not be written: it is the database file."_s.arg(path));
+        QCOMPARE(contents(own), before);
         QCOMPARE(contents(shop.databasePath()), database);
         QVERIFY(TableReader::hasRows(shop.db(), Schema::stock()));
+    }
+
+    // A file named like the database's own but not one of them is written.
+    void namesLikeTheDatabaseAreWritten_data() {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("another suffix") << u"-journal.csv"_s;
+        QTest::newRow("not a building name") << u".new-0123"_s;
+    }
+    void namesLikeTheDatabaseAreWritten() {
+        SKIP_ON_SERVER("the database is not a file");
+        QFETCH(QString, suffix);
+        Shop shop;
+        shop.fill();
+        const QString path = shop.databasePath() + suffix;
+        shop.prompter().answerFile(path);
+        shop.prompter().answerMessage(Prompter::YesPressed); // though not named DOZazor.csv
+        shop.transfer(TransferMembers::stock());
+        QCOMPARE(shop.prompter().messages().size(), 1); // the name question alone
+        QVERIFY(contents(path).startsWith("Stock ID,"));
     }
 };
 

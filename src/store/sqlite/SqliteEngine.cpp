@@ -168,6 +168,60 @@ QString SqliteEngine::identity(const DatabaseLocation& location) const {
     return path.isEmpty() ? QString() : QLatin1String("file:") + path;
 }
 
+namespace {
+
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+constexpr Qt::CaseSensitivity fileNameCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity fileNameCase = Qt::CaseSensitive;
+#endif
+
+// `path` in its folder with the folder's links resolved, the name as it stands.
+QString inResolvedFolder(const QString& path) {
+    const QFileInfo info(path);
+    const QString folder = info.absoluteDir().canonicalPath();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(info.fileName());
+}
+
+// `path` with its links resolved: the file's own when it exists, else its folder's.
+QString resolvedPath(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() ? info.canonicalFilePath() : inResolvedFolder(path);
+}
+
+// True when `path` (resolved) is the file `database` (resolved) or one the engine keeps beside it.
+bool isBesideFile(const QString& path, const QString& database) {
+    if (path.isEmpty() || database.isEmpty())
+        return false;
+    const QFileInfo target(path);
+    const QFileInfo base(database);
+    if (target.absolutePath().compare(base.absolutePath(), fileNameCase) != 0)
+        return false;
+    const QString name = target.fileName();
+    const QString own = base.fileName();
+    if (name.compare(own, fileNameCase) == 0)
+        return true;
+    if (!name.startsWith(own, fileNameCase))
+        return false;
+    const QStringView rest = QStringView(name).sliced(own.size());
+    for (const char* suffix : {journalSuffix, "-wal", "-shm"})
+        if (rest.compare(QLatin1String(suffix), fileNameCase) == 0)
+            return true;
+    return isBuildingName(own, name);
+}
+
+} // namespace
+
+bool SqliteEngine::isOwnFile(const QString& path, const DatabaseLocation& location) const {
+    if (!location.isFile())
+        return false;
+    const QString target = resolvedPath(path);
+    // Beside the file a link there leads to (where the engine keeps its journal), and beside the
+    // link itself.
+    return isBesideFile(target, resolvedPath(location.text())) ||
+           isBesideFile(target, inResolvedFolder(location.text()));
+}
+
 void SqliteEngine::checkLocation(const DatabaseLocation& location) const {
     const QFileInfo info(location.text());
     if (!info.exists()) {

@@ -48,6 +48,9 @@ public:
     QString driverName() const override;
     bool exists(const DatabaseLocation& location) const override;
     QString identity(const DatabaseLocation& location) const override;
+    // The file itself, its rollback journal, the write-ahead log and its index (a workstation of
+    // another program may have left the file in that mode), and a file being built in its place.
+    bool isOwnFile(const QString& path, const DatabaseLocation& location) const override;
     void checkLocation(const DatabaseLocation& location) const override;
     void configure(QSqlDatabase& db, const DatabaseLocation& location) const override;
     void prepareOpened(QSqlDatabase& db, const DatabaseLocation& location) const override;
