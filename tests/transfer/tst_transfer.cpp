@@ -4,11 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+#include <cerrno>
 
 #include "CsvReading.h"
 #include "store/Database.h"
 #include "store/StoreError.h"
 #include "store/TableReader.h"
+#include "support/FileSizeLimit.h"
 #include "support/Station.h"
 #include "support/TempDatabase.h"
 #include "support/TestEngine.h"
@@ -369,6 +371,26 @@ private slots:
         QCOMPARE(shop.prompter().shown().last().title, u"Stock Record data transfer"_s);
         QCOMPARE(contents(folderAsFile ? kept + u"/inside.txt"_s : kept), QByteArray("kept"));
         QCOMPARE(entriesOf(shop.station().folder()).size(), 3); // the settings files and `kept`
+    }
+
+    // A file the disk has no room for (here: past the process's file size limit) is never
+    // reported as written: the message gives the system's reason, and the old file stays.
+    void fileCutShortIsNotWritten() {
+        Shop shop;
+        shop.fill();
+        const QString path = shop.file(u"DOZazor.csv"_s);
+        put(path, "old file");
+        shop.prompter().answerFile(path);
+        shop.prompter().answerMessage(Prompter::YesPressed); // replace the old file
+        {
+            const FileSizeLimit limit(16);
+            if (!limit.active())
+                QSKIP("no file size limit on this system");
+            shop.transfer(TransferMembers::stock());
+        }
+        QCOMPARE(shop.prompter().messages().last(),
+                 u"The transfer file %1 could not be written: %2."_s.arg(path, qt_error_string(EFBIG)));
+        QCOMPARE(contents(path), QByteArray("old file"));
     }
 
     void cancelDuringProgress_data() {
