@@ -5,8 +5,8 @@
 #include <QVariantList>
 #include <chrono>
 #include <stdexcept>
-#include <thread>
 
+#include "store/BusyWait.h"
 #include "store/Database.h"
 #include "store/RecordChange.h"
 #include "store/SqlText.h"
@@ -19,7 +19,8 @@ namespace {
 constexpr int takeAttempts = 3;
 
 // A release that finds the file busy is tried again a moment later, a few times: a lock left
-// behind keeps the record from every workstation until all locks are cleared.
+// behind keeps the record from every workstation until all locks are cleared. The tries share
+// one busy limit (BusyWait::Shared): the user waits no longer than for any other step.
 constexpr int releaseAttempts = 3;
 constexpr std::chrono::milliseconds releasePause{100};
 
@@ -124,15 +125,16 @@ void RecordLocks::release() {
     if (!holding_)
         return;
     const QString update = sql("UPDATE {table} SET {Lock} = ? WHERE {key} = ? AND {Lock} = ?");
+    const BusyWait::Shared oneLimit;
     for (int attempt = 1;; ++attempt) {
         try {
             db_->exec(update, {emptyText(), held_, mine_});
             break;
         } catch (const StoreError& e) {
-            if (e.kind() != StoreError::Kind::Busy || attempt == releaseAttempts)
+            if (e.kind() != StoreError::Kind::Busy || attempt == releaseAttempts || oneLimit.usedUp())
                 throw;
         }
-        std::this_thread::sleep_for(releasePause * attempt);
+        oneLimit.pause(releasePause * attempt);
     }
     forget();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/BusyWait.h"
 #include "store/Engine.h"
 #include "store/sqlite/KeyCollation.h"
 
@@ -25,9 +26,9 @@ struct sqlite3;
 
 class SqliteEngine : public Engine {
 public:
-    static constexpr int busyTimeoutMs = 10000;
-    // How long a statement waits for a file locked by others before it fails, for every connection
-    // of the process opened from then on; busyTimeoutMs unless set (tests lower it).
+    static constexpr int busyTimeoutMs = BusyWait::limitMs;
+    // How long a statement waits for a file locked by others before it fails (BusyWait::limit()),
+    // for every connection of the process; busyTimeoutMs unless set (tests lower it).
     static int busyLimitMs();
     static void setBusyLimitMs(int milliseconds);
     // The busy handler of every connection (sqlite3_busy_handler): non-zero to try again after a
