@@ -1,10 +1,12 @@
 #include "store/Database.h"
 
+#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QStringList>
 #include <QUuid>
 
+#include "store/BusyWait.h"
 #include "store/Engine.h"
 #include "store/Schema.h"
 #include "store/SqlText.h"
@@ -240,6 +242,15 @@ void Database::run(QSqlQuery& prepared, const QVariantList& values) {
 }
 
 QSqlQuery Database::exec(const QString& sql, const QVariantList& values) {
+    if (transactionDepth_ > 0)
+        return execOnce(sql, values);
+    // A statement of its own, taken back whole when it fails: it may run again.
+    QSqlQuery query;
+    retryingConflicts([&] { query = execOnce(sql, values); });
+    return query;
+}
+
+QSqlQuery Database::execOnce(const QString& sql, const QVariantList& values) {
     if (values.isEmpty()) {
         // Run as it is: a statement without values need not be prepared, and some cannot be on a
         // server (BEGIN, COMMIT, CREATE, VACUUM).
@@ -275,6 +286,29 @@ void Database::transaction(const std::function<void()>& work) {
         return;
     }
     runTransaction(engine_->beginWriteStatement(), work);
+}
+
+void Database::retriedTransaction(const std::function<void()>& work) {
+    if (transactionDepth_ > 0) {
+        transaction(work);
+        return;
+    }
+    retryingConflicts([&] { transaction(work); });
+}
+
+void Database::retryingConflicts(const std::function<void()>& step) {
+    for (int attempt = 1;; ++attempt) {
+        try {
+            step();
+            return;
+        } catch (const StoreError& e) {
+            if (e.kind() != Kind::Conflict || attempt == conflictAttempts)
+                throw;
+        }
+        // Apart by a random moment, longer each time, so that the steps that met do not meet again.
+        BusyWait::timer().sleep(
+            std::chrono::milliseconds(QRandomGenerator::global()->bounded(5, 25) * attempt));
+    }
 }
 
 void Database::reading(const std::function<void()>& work) {

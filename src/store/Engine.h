@@ -98,6 +98,11 @@ public:
         work();
     }
 
+    // What a SELECT ends with to lock the rows it reads until its transaction ends; empty where a
+    // writing transaction holds the whole database already (the file). Statements that lock
+    // several rows lock them through it in key order first, on every side, so that two of them
+    // never wait for each other.
+    virtual QString rowLockClause() const { return {}; }
     // The statement that starts a transaction that is going to write.
     virtual QString beginWriteStatement() const { return QStringLiteral("BEGIN"); }
     // The statement that starts a transaction that only reads.

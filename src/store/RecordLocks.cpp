@@ -59,7 +59,8 @@ RecordLocks::Result RecordLocks::take(const QString& key) {
 
     for (int attempt = 0; attempt < takeAttempts; ++attempt) {
         bool taken = false;
-        db_->transaction([&] {
+        db_->retriedTransaction([&] {
+            lockInKeyOrder(key);
             QSqlQuery query = db_->exec(update, {mine_, key, emptyText(), holding_ ? 1 : 0, mine_, held_});
             taken = query.numRowsAffected() > 0;
             if (taken)
@@ -100,7 +101,8 @@ RecordLocks::Result RecordLocks::create(const QString& key) {
 
     for (int attempt = 0; attempt < takeAttempts; ++attempt) {
         try {
-            db_->transaction([&] {
+            db_->retriedTransaction([&] {
+                lockInKeyOrder(key);
                 db_->exec(insert, values);
                 releaseLeft(key);
             });
@@ -186,6 +188,19 @@ void RecordLocks::refuse(const RecordChange& change, Refused refused) {
     if (holder == mine_)
         holder.clear(); // changed by a workstation given the same lock characters
     throw SaveRefused(change.key.toString(), holder, db_->location().shown());
+}
+
+// On a server, where each row is locked by itself: the row of `key` and the row of the record held,
+// locked in key order before either is changed, as clearing all locks does (clearLocks), so
+// that a take and a clearing never hold one row each while waiting for the other's.
+void RecordLocks::lockInKeyOrder(const QString& key) {
+    const QString clause = db_->engine().rowLockClause();
+    if (clause.isEmpty() || !holding_)
+        return;
+    QSqlQuery query = db_->exec(
+        sql("SELECT {key} FROM {table} WHERE {key} = ? OR {key} = ? ORDER BY {key}") + clause, {key, held_});
+    while (query.next()) {
+    }
 }
 
 // Frees the record held before a take of `keptKey`, unless it is that same record.

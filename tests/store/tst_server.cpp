@@ -6,11 +6,15 @@
 #include <QSqlQuery>
 #include <QtTest>
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "store/Database.h"
+#include "store/LockClearing.h"
 #include "store/RecordCursor.h"
 #include "store/RecordLocks.h"
 #include "store/engines/Databases.h"
+#include "support/SteppingTimer.h"
 #include "support/TempDatabase.h"
 #include "support/TestEngine.h"
 
@@ -50,6 +54,11 @@ private slots:
     void serverGoneDuringLookupIsOneClearError();
     void twoWorkstationsRaceForOneRecord();
     void lockWaitEndsInBusy();
+    void deadlockedTakeIsTriedAgain_data();
+    void deadlockedTakeIsTriedAgain();
+    void takeAndClearingLockRowsInOneOrder();
+    void stepTakenBackIsTriedAgainThenSaid_data();
+    void stepTakenBackIsTriedAgainThenSaid();
     void keysIgnoreCaseOfEveryLetter();
     void keyOrderIsTheSameOnServerAndWorkstation();
 };
@@ -191,6 +200,193 @@ void TestServer::lockWaitEndsInBusy() {
     QVERIFY(waited.elapsed() < 20000);
     saving->exec(QStringLiteral("ROLLBACK"));
     QCOMPARE(other.take(QStringLiteral("K100")).outcome, RecordLocks::Outcome::Taken);
+}
+
+namespace {
+
+// Another workstation's transaction that changes the rows of `first` and then of `second`, on a
+// thread of its own: the second change waits until `waiter` (a connection of the test) waits
+// for a row, so that the two would deadlock if `waiter` holds the second row. Its own check for
+// deadlocks comes late, so that the test's connection is the one the server takes back.
+class CrossingTransaction {
+public:
+    CrossingTransaction(const DatabaseLocation& location, qint64 waiter, QString first, QString second)
+        : thread_([=, this] { run(location, waiter, first, second); }) {
+        while (!firstChanged_ && !failed_)
+            std::this_thread::yield();
+    }
+    ~CrossingTransaction() {
+        if (thread_.joinable())
+            thread_.join();
+    }
+    // Waits for the end of the transaction; its failure, empty when it committed.
+    QString finish() {
+        if (thread_.joinable())
+            thread_.join();
+        return failure_;
+    }
+
+private:
+    void run(const DatabaseLocation& location, qint64 waiter, const QString& first, const QString& second) {
+        try {
+            const std::shared_ptr<Database> db = Databases::open(location);
+            const std::shared_ptr<Database> watch = Databases::open(location);
+            const QString change =
+                QStringLiteral("UPDATE \"Stock\" SET \"Description\" = ? WHERE \"StockRef\" = ?");
+            db->transaction([&] {
+                db->exec(QStringLiteral("SET LOCAL deadlock_timeout = '60s'"));
+                db->exec(change, {QStringLiteral("other"), first});
+                firstChanged_ = true;
+                for (int look = 0; look < 1000; ++look) {
+                    QSqlQuery waiting = watch->exec(
+                        QStringLiteral("SELECT count(*) FROM pg_locks WHERE pid = ? AND NOT granted"),
+                        {waiter});
+                    if (waiting.next() && waiting.value(0).toInt() > 0)
+                        break;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+                db->exec(change, {QStringLiteral("other"), second});
+            });
+        } catch (const StoreError& e) {
+            failure_ = e.message();
+            failed_ = true;
+        }
+    }
+
+    std::atomic<bool> firstChanged_{false};
+    std::atomic<bool> failed_{false};
+    QString failure_;
+    std::thread thread_;
+};
+
+qint64 backendOf(Database& db) {
+    QSqlQuery pid = db.exec(QStringLiteral("SELECT pg_backend_pid()"));
+    return pid.next() ? pid.value(0).toLongLong() : 0;
+}
+
+} // namespace
+
+void TestServer::deadlockedTakeIsTriedAgain_data() {
+    QTest::addColumn<bool>("heldFirst");
+    QTest::newRow("the other side changes the record held first") << true;
+    QTest::newRow("the other side changes the record taken first") << false;
+}
+
+// A take of K2 while K1 is held, against another workstation's transaction that changes both
+// rows: in one order it waits its turn, in the other the server takes the take back as a
+// deadlock, and the take is tried again. Either way the user sees the record taken.
+void TestServer::deadlockedTakeIsTriedAgain() {
+    NEEDS_SERVER();
+    QFETCH(bool, heldFirst);
+    TempDatabase data;
+    addStock(*data.db(), {QStringLiteral("K1"), QStringLiteral("K2")});
+    const std::shared_ptr<Database> station = data.openAnother();
+    RecordLocks locks(station, QStringLiteral("StockRef"), QStringLiteral("AA"));
+    QCOMPARE(locks.take(QStringLiteral("K1")).outcome, RecordLocks::Outcome::Taken);
+
+    const QString held = QStringLiteral("K1");
+    const QString taken = QStringLiteral("K2");
+    CrossingTransaction other(data.location(), backendOf(*station), heldFirst ? held : taken,
+                              heldFirst ? taken : held);
+    QCOMPARE(locks.take(taken).outcome, RecordLocks::Outcome::Taken);
+    QCOMPARE(other.finish(), QString());
+    QCOMPARE(data.heldLocks("Stock", "StockRef"), QStringList{QStringLiteral("K2=AA")});
+    QCOMPARE(column(data.db()->exec(
+                 QStringLiteral("SELECT \"Description\" FROM \"Stock\" ORDER BY \"StockRef\""))),
+             (QStringList{QStringLiteral("other"), QStringLiteral("other")}));
+}
+
+// Clear Database Locks while a workstation moves from one held record to another: the take and
+// the clearing lock their rows in key order, so neither is taken back, however they meet.
+void TestServer::takeAndClearingLockRowsInOneOrder() {
+    NEEDS_SERVER();
+    TempDatabase data;
+    QStringList keys;
+    for (int i = 0; i < 40; ++i)
+        keys << QStringLiteral("K%1").arg(i, 2, 10, QLatin1Char('0'));
+    addStock(*data.db(), keys);
+    std::atomic<bool> done{false};
+    std::atomic<int> failures{0};
+    std::thread clearing([&] {
+        const std::shared_ptr<Database> db = data.openAnother();
+        db->exec(QStringLiteral("SET deadlock_timeout = '10ms'"));
+        while (!done) {
+            try {
+                clearLocks(*db, Schema::stock());
+            } catch (const StoreError&) {
+                ++failures;
+            }
+        }
+    });
+    std::vector<std::thread> stations;
+    for (int s = 0; s < 3; ++s) {
+        stations.emplace_back([&, s] {
+            const std::shared_ptr<Database> db = data.openAnother();
+            db->exec(QStringLiteral("SET deadlock_timeout = '10ms'"));
+            RecordLocks locks(db, QStringLiteral("StockRef"), QStringLiteral("S%1").arg(s));
+            for (int step = 0; step < 150; ++step) {
+                try {
+                    locks.take(keys.at((step * 7 + s * 13) % keys.size()));
+                } catch (const StoreError&) {
+                    ++failures;
+                }
+            }
+        });
+    }
+    for (std::thread& station : stations)
+        station.join();
+    done = true;
+    clearing.join();
+    QCOMPARE(failures.load(), 0);
+}
+
+void TestServer::stepTakenBackIsTriedAgainThenSaid_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("takenBack"); // how many tries the server takes back
+    QTest::addColumn<int>("tries");
+    QTest::newRow("a deadlock once") << QStringLiteral("40P01") << 1 << 2;
+    QTest::newRow("a serialization failure once") << QStringLiteral("40001") << 1 << 2;
+    QTest::newRow("a deadlock every time")
+        << QStringLiteral("40P01") << 99 << int(Database::conflictAttempts);
+}
+
+// A step the server takes back is tried again whole, a few times; when that does not help, the
+// message says what happened, not that a record stayed locked.
+void TestServer::stepTakenBackIsTriedAgainThenSaid() {
+    NEEDS_SERVER();
+    QFETCH(QString, code);
+    QFETCH(int, takenBack);
+    QFETCH(int, tries);
+    TempDatabase data;
+    Database& db = *data.db();
+    const SteppingTimer timer; // the pauses between tries take no time
+    const QString takeBack =
+        QStringLiteral("DO $$ BEGIN RAISE EXCEPTION 'taken back' USING ERRCODE = '%1'; END $$").arg(code);
+    int tried = 0;
+    QString message;
+    try {
+        db.retriedTransaction([&] {
+            ++tried;
+            db.exec(QStringLiteral("INSERT INTO \"Stock\" (\"StockRef\") VALUES (?)"),
+                    {QStringLiteral("K%1").arg(tried)});
+            if (tried <= takenBack)
+                db.exec(takeBack);
+        });
+    } catch (const StoreError& e) {
+        QCOMPARE(e.kind(), StoreError::Kind::Conflict);
+        message = e.message();
+    }
+    QCOMPARE(tried, tries);
+    const QStringList kept = column(db.exec(QStringLiteral("SELECT \"StockRef\" FROM \"Stock\"")));
+    if (takenBack < tries) {
+        QCOMPARE(message, QString());
+        QCOMPARE(kept, QStringList{QStringLiteral("K%1").arg(tries)});
+    } else {
+        QVERIFY2(message.contains(QLatin1String("met another workstation's work on the same records")),
+                 qPrintable(message));
+        QVERIFY(!message.contains(QLatin1String("locked")));
+        QCOMPARE(kept, QStringList());
+    }
 }
 
 void TestServer::keysIgnoreCaseOfEveryLetter() {

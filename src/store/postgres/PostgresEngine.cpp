@@ -215,6 +215,10 @@ QString PostgresEngine::beginReadStatement() const {
     return QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY");
 }
 
+QString PostgresEngine::rowLockClause() const {
+    return QStringLiteral(" FOR UPDATE");
+}
+
 bool PostgresEngine::streamsQueries() const {
     // The driver streams a forward-only query's rows over the connection, and the next statement
     // on it throws away whatever of them was not read yet.
@@ -309,9 +313,18 @@ StoreError PostgresEngine::translate(const QSqlError& error, const DatabaseLocat
         return serverError(QStringLiteral("refused the login"));
     if (code == QLatin1String("3D000"))
         return serverError(QStringLiteral("has no such database"));
-    // lock_not_available, query_canceled, deadlock_detected, serialization_failure
-    if (code == QLatin1String("55P03") || code == QLatin1String("57014") || code == QLatin1String("40P01") ||
-        code == QLatin1String("40001"))
+    // deadlock_detected, serialization_failure: the server took the step back. The store tries it
+    // again a few times (Database::conflictAttempts); this is what is shown when that did not help.
+    if (code == QLatin1String("40P01") || code == QLatin1String("40001"))
+        return StoreError(Kind::Conflict,
+                          QStringLiteral("The database %1 could not do this step: each time it was tried, it "
+                                         "met another workstation's work on the same records at the same "
+                                         "moment, and the server took it back. Nothing was changed. Please "
+                                         "try again. (%2)")
+                              .arg(where, text),
+                          where);
+    // lock_not_available, query_canceled
+    if (code == QLatin1String("55P03") || code == QLatin1String("57014"))
         return StoreError(
             Kind::Busy,
             QStringLiteral("The database %1 is in use: another workstation kept it locked for more "

@@ -37,6 +37,7 @@ public:
     QString suggestStatement(const WordIndex& index, bool byWords) const override;
     QString wordQuery(const QStringList& words) const override;
     QString beginReadStatement() const override;
+    QString rowLockClause() const override;
     bool streamsQueries() const override;
     QString ignoringCase(const QString& expression) const override;
     QString numberOrZero(const QString& expression) const override;

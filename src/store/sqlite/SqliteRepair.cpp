@@ -40,6 +40,7 @@ int numberOf(StoreError::Kind kind) {
     case StoreError::Kind::Engine:
     case StoreError::Kind::Duplicate:
     case StoreError::Kind::TooNew:
+    case StoreError::Kind::Conflict:
         break;
     }
     return errorGeneric;
