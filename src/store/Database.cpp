@@ -227,8 +227,10 @@ void Database::upgradeFrom(int version, const UpgradeProgress& progress) {
 QSqlQuery Database::prepare(const QString& sql) {
     QSqlQuery query(db_);
     query.setForwardOnly(engine_->streamsQueries());
-    if (!query.prepare(sql))
-        throw failure(query.lastError());
+    engine_->answering(db_, location_, [&] {
+        if (!query.prepare(sql))
+            throw failure(query.lastError());
+    });
     return query;
 }
 
@@ -237,8 +239,10 @@ void Database::run(QSqlQuery& prepared, const QVariantList& values) {
         const QVariant& value = values.at(i);
         prepared.bindValue(int(i), isNullText(value) ? QVariant(QStringLiteral("")) : value);
     }
-    if (!prepared.exec())
-        throw failure(prepared.lastError());
+    engine_->answering(db_, location_, [&] {
+        if (!prepared.exec())
+            throw failure(prepared.lastError());
+    });
 }
 
 QSqlQuery Database::exec(const QString& sql, const QVariantList& values) {
@@ -256,8 +260,10 @@ QSqlQuery Database::execOnce(const QString& sql, const QVariantList& values) {
         // server (BEGIN, COMMIT, CREATE, VACUUM).
         QSqlQuery query(db_);
         query.setForwardOnly(engine_->streamsQueries());
-        if (!query.exec(sql))
-            throw failure(query.lastError());
+        engine_->answering(db_, location_, [&] {
+            if (!query.exec(sql))
+                throw failure(query.lastError());
+        });
         return query;
     }
     QSqlQuery query = prepare(sql);

@@ -103,6 +103,16 @@ public:
     // several rows lock them through it in key order first, on every side, so that two of them
     // never wait for each other.
     virtual QString rowLockClause() const { return {}; }
+    // Runs `work`, one statement on `db` that the user waits for, within the time the engine gives
+    // such a step, where it keeps one: a server that has not answered by then is given up, and
+    // the StoreError `work` then throws names the server and the time waited. Whole-table reads
+    // (readingMuch()) have no such limit.
+    virtual void answering(const QSqlDatabase& db, const DatabaseLocation& location,
+                           const std::function<void()>& work) const {
+        Q_UNUSED(db)
+        Q_UNUSED(location)
+        work();
+    }
     // The statement that starts a transaction that is going to write.
     virtual QString beginWriteStatement() const { return QStringLiteral("BEGIN"); }
     // The statement that starts a transaction that only reads.

@@ -9,11 +9,19 @@
 #include <atomic>
 #include <thread>
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
 #include "store/Database.h"
 #include "store/LockClearing.h"
 #include "store/RecordCursor.h"
 #include "store/RecordLocks.h"
 #include "store/engines/Databases.h"
+#include "store/postgres/PostgresEngine.h"
 #include "support/SteppingTimer.h"
 #include "support/TempDatabase.h"
 #include "support/TestEngine.h"
@@ -59,6 +67,9 @@ private slots:
     void takeAndClearingLockRowsInOneOrder();
     void stepTakenBackIsTriedAgainThenSaid_data();
     void stepTakenBackIsTriedAgainThenSaid();
+    void slowStatementStopsAtTheLimit();
+    void stoppedServerIsGivenUp();
+    void silentServerIsGivenUpWithinTheConnectionLimit();
     void keysIgnoreCaseOfEveryLetter();
     void keyOrderIsTheSameOnServerAndWorkstation();
 };
@@ -387,6 +398,126 @@ void TestServer::stepTakenBackIsTriedAgainThenSaid() {
         QVERIFY(!message.contains(QLatin1String("locked")));
         QCOMPARE(kept, QStringList());
     }
+}
+
+namespace {
+
+// The answer limit of the connections opened while it lives.
+class AnswerLimit {
+public:
+    explicit AnswerLimit(int milliseconds) : before_(PostgresEngine::answerLimitMs()) {
+        PostgresEngine::setAnswerLimitMs(milliseconds);
+    }
+    ~AnswerLimit() { PostgresEngine::setAnswerLimitMs(before_); }
+    AnswerLimit(const AnswerLimit&) = delete;
+    AnswerLimit& operator=(const AnswerLimit&) = delete;
+
+private:
+    int before_;
+};
+
+// The message of the StoreError `step` throws; empty when it throws none.
+QString failureOf(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const StoreError& e) {
+        return e.message();
+    }
+    return {};
+}
+
+QString serverName(const TempDatabase& data) {
+    return QStringLiteral("127.0.0.1:%1/%2")
+        .arg(QUrl(TestEngine::serverBase()).port(5432))
+        .arg(data.location().text().section(u'/', -1));
+}
+
+} // namespace
+
+// A step the user waits for is stopped at the limit, with a message naming the server and the
+// limit; a whole-table read has no limit.
+void TestServer::slowStatementStopsAtTheLimit() {
+    NEEDS_SERVER();
+    TempDatabase data;
+    const AnswerLimit limit(500);
+    const std::shared_ptr<Database> station = data.openAnother();
+    const QString message = failureOf([&] { station->exec(QStringLiteral("SELECT pg_sleep(5)")); });
+    QVERIFY2(message.startsWith(QStringLiteral("The database server %1 did not finish this step within 0.5 "
+                                               "seconds")
+                                    .arg(serverName(data))),
+             qPrintable(message));
+    QCOMPARE(failureOf(
+                 [&] { station->readingMuch([&] { station->exec(QStringLiteral("SELECT pg_sleep(1)")); }); }),
+             QString());
+    // The limit holds again after the read.
+    QVERIFY(!failureOf([&] { station->exec(QStringLiteral("SELECT pg_sleep(5)")); }).isEmpty());
+}
+
+// The server process of a workstation stops (SIGSTOP): the step is given up a little after the
+// limit, and the message names the server and the time waited.
+void TestServer::stoppedServerIsGivenUp() {
+    NEEDS_SERVER();
+#ifdef Q_OS_UNIX
+    TempDatabase data;
+    const AnswerLimit limit(1000);
+    const std::shared_ptr<Database> station = data.openAnother();
+    QSqlQuery pid = station->exec(QStringLiteral("SELECT pg_backend_pid()"));
+    QVERIFY(pid.next());
+    const pid_t backend = pid_t(pid.value(0).toLongLong());
+    if (::kill(backend, SIGSTOP) != 0)
+        QSKIP("the server's processes cannot be stopped from here (another machine or user)");
+    // Should the step never be given up, the server goes on after a while, and the test fails.
+    std::atomic<bool> answered{false};
+    std::thread rescue([&] {
+        for (int tenth = 0; tenth < 300 && !answered; ++tenth)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ::kill(backend, SIGCONT);
+    });
+    const QString message = failureOf([&] { station->exec(QStringLiteral("SELECT 1")); });
+    answered = true;
+    rescue.join();
+    QCOMPARE(message,
+             QStringLiteral("The database server %1 did not answer within 2 seconds, so this step was "
+                            "given up and the connection to the server was closed. Please try again.")
+                 .arg(serverName(data)));
+#else
+    QSKIP("stops the server's processes with a Unix signal");
+#endif
+}
+
+// A server that takes the connection and never answers: the connection limit is the whole wait,
+// however many addresses are tried in turn, and the message says so.
+void TestServer::silentServerIsGivenUpWithinTheConnectionLimit() {
+    NEEDS_SERVER();
+#ifdef Q_OS_UNIX
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    QVERIFY(listener >= 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    QCOMPARE(::bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+    QCOMPARE(::listen(listener, 16), 0); // the system takes connections; nobody answers them
+    QCOMPARE(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const int port = ntohs(address.sin_port);
+    // Two addresses, tried in turn.
+    const QString uri = QStringLiteral("postgresql://postgres@127.0.0.1:%1,127.0.0.1:%1/silent").arg(port);
+    QElapsedTimer waited;
+    waited.start();
+    const QString message = openFailure(uri);
+    const qint64 elapsed = waited.elapsed();
+    ::close(listener);
+    QVERIFY2(message.startsWith(
+                 QStringLiteral("The database server 127.0.0.1,127.0.0.1:%1,%1/silent did not answer "
+                                "within %2 seconds")
+                     .arg(port)
+                     .arg(PostgresEngine::connectSeconds)),
+             qPrintable(message));
+    // Each address in turn with the whole limit took twice as long.
+    QVERIFY2(elapsed < PostgresEngine::connectSeconds * 1500, qPrintable(QString::number(elapsed)));
+#else
+    QSKIP("listens with a socket of its own");
+#endif
 }
 
 void TestServer::keysIgnoreCaseOfEveryLetter() {
