@@ -227,10 +227,16 @@ void Database::upgradeFrom(int version, const UpgradeProgress& progress) {
 QSqlQuery Database::prepare(const QString& sql) {
     QSqlQuery query(db_);
     query.setForwardOnly(engine_->streamsQueries());
-    engine_->answering(db_, location_, [&] {
-        if (!query.prepare(sql))
-            throw failure(query.lastError());
-    });
+    const auto prepareOnce = [&] {
+        engine_->answering(db_, location_, [&] {
+            if (!query.prepare(sql))
+                throw failure(query.lastError());
+        });
+    };
+    if (transactionDepth_ > 0)
+        prepareOnce();
+    else
+        onLiveConnection(prepareOnce, true);
     return query;
 }
 
@@ -239,9 +245,27 @@ void Database::run(QSqlQuery& prepared, const QVariantList& values) {
         const QVariant& value = values.at(i);
         prepared.bindValue(int(i), isNullText(value) ? QVariant(QStringLiteral("")) : value);
     }
-    engine_->answering(db_, location_, [&] {
-        if (!prepared.exec())
-            throw failure(prepared.lastError());
+    const auto runOnce = [&] {
+        engine_->answering(db_, location_, [&] {
+            if (!prepared.exec())
+                throw failure(prepared.lastError());
+        });
+    };
+    if (transactionDepth_ > 0) {
+        runOnce();
+        return;
+    }
+    onLiveConnection(runOnce, isRepeatable(prepared.lastQuery()), [&] {
+        // Prepared on the connection that was lost: prepared again on the new one.
+        const QString sql = prepared.lastQuery();
+        engine_->answering(db_, location_, [&] {
+            if (!prepared.prepare(sql))
+                throw failure(prepared.lastError());
+        });
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            const QVariant& value = values.at(i);
+            prepared.bindValue(int(i), isNullText(value) ? QVariant(QStringLiteral("")) : value);
+        }
     });
 }
 
@@ -250,8 +274,50 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& values) {
         return execOnce(sql, values);
     // A statement of its own, taken back whole when it fails: it may run again.
     QSqlQuery query;
-    retryingConflicts([&] { query = execOnce(sql, values); });
+    onLiveConnection([&] { retryingConflicts([&] { query = execOnce(sql, values); }); }, isRepeatable(sql));
     return query;
+}
+
+void Database::onLiveConnection(const std::function<void()>& step, bool repeatable,
+                                const std::function<void()>& again) {
+    try {
+        step();
+        return;
+    } catch (const StoreError& e) {
+        // Not open: an earlier try to open it again failed.
+        const bool lost = !db_.isOpen() || engine_->connectionLost(db_, location_);
+        if (!lost || !reopen())
+            throw;
+        // Open again for what comes next. The step itself runs again only where that can do
+        // nothing twice (the server may have done it before the connection went), and not when
+        // the server was given up for not answering in time (Busy).
+        if (!repeatable || e.kind() == Kind::Busy)
+            throw;
+    }
+    if (again)
+        again();
+    step();
+}
+
+bool Database::isRepeatable(const QString& sql) {
+    const QStringView text = QStringView(sql).trimmed();
+    return text.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) ||
+           text.startsWith(QLatin1String("BEGIN"), Qt::CaseInsensitive);
+}
+
+bool Database::reopen() noexcept {
+    failedInTransaction_.clear();
+    db_.close();
+    if (!db_.open())
+        return false;
+    try {
+        engine_->prepareOpened(db_, location_);
+    } catch (const StoreError&) {
+        db_.close();
+        return false;
+    }
+    ++generation_;
+    return true;
 }
 
 QSqlQuery Database::execOnce(const QString& sql, const QVariantList& values) {
@@ -348,7 +414,12 @@ std::unique_ptr<Engine::Statement> Database::statement(const QString& sql) {
 }
 
 void Database::readRows(const QString& sql, const QVariantList& values, const Engine::RowVisitor& visit) {
-    engine_->readRows(db_, sql, values, visit, location_);
+    if (transactionDepth_ > 0) {
+        engine_->readRows(db_, sql, values, visit, location_);
+        return;
+    }
+    // No row is handed on before the read has run (a server's rows are read whole first).
+    onLiveConnection([&] { engine_->readRows(db_, sql, values, visit, location_); }, true);
 }
 
 void Database::readingMuch(const std::function<void()>& work) {

@@ -88,6 +88,9 @@ public:
     // sees the database in the same state; ended when `work` returns or throws, so no read lock
     // outlives it. Inside a transaction already running, `work` simply joins it.
     void reading(const std::function<void()>& work);
+    // How often the connection was opened again after it was lost; a query prepared before it
+    // was must be prepared again.
+    int generation() const { return generation_; }
     // Turns an error of this connection into the store's error.
     StoreError failure(const QSqlError& error) const;
 
@@ -100,6 +103,15 @@ private:
     void upgradeFrom(int version, const UpgradeProgress& progress);
     void runTransaction(const QString& begin, const std::function<void()>& work);
     QSqlQuery execOnce(const QString& sql, const QVariantList& values);
+    // Runs `step`, a statement outside a transaction. When it fails because the connection was
+    // lost (a server restarted), opens the connection again, once, for the steps that follow; a
+    // `repeatable` step (it can do nothing twice: a read, the start of a transaction) is then run
+    // once more, after `again` has made it ready for the new connection. Otherwise, and when the
+    // connection cannot be opened again, the failure is thrown (pending edits are not saved).
+    void onLiveConnection(const std::function<void()>& step, bool repeatable,
+                          const std::function<void()>& again = {});
+    static bool isRepeatable(const QString& sql);
+    bool reopen() noexcept;
     // Runs `step` again while it fails with Conflict, up to conflictAttempts times in all, a
     // short random pause apart.
     void retryingConflicts(const std::function<void()>& step);
@@ -110,5 +122,6 @@ private:
     std::shared_ptr<const Engine> engine_;
     QSqlDatabase db_;
     int transactionDepth_ = 0;
+    int generation_ = 0;
     std::vector<QSqlQuery> failedInTransaction_;
 };

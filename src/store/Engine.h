@@ -113,6 +113,13 @@ public:
         Q_UNUSED(location)
         work();
     }
+    // True when the connection `db` is gone (the server restarted, or the connection was closed
+    // for not answering): only opening it again helps. Never for a file.
+    virtual bool connectionLost(const QSqlDatabase& db, const DatabaseLocation& location) const {
+        Q_UNUSED(db)
+        Q_UNUSED(location)
+        return false;
+    }
     // The statement that starts a transaction that is going to write.
     virtual QString beginWriteStatement() const { return QStringLiteral("BEGIN"); }
     // The statement that starts a transaction that only reads.

@@ -49,6 +49,35 @@ void addStock(Database& db, const QStringList& refs) {
     });
 }
 
+qint64 backendOf(Database& db) {
+    QSqlQuery pid = db.exec(QStringLiteral("SELECT pg_backend_pid()"));
+    return pid.next() ? pid.value(0).toLongLong() : 0;
+}
+
+// The answer limit of the connections opened while it lives.
+class AnswerLimit {
+public:
+    explicit AnswerLimit(int milliseconds) : before_(PostgresEngine::answerLimitMs()) {
+        PostgresEngine::setAnswerLimitMs(milliseconds);
+    }
+    ~AnswerLimit() { PostgresEngine::setAnswerLimitMs(before_); }
+    AnswerLimit(const AnswerLimit&) = delete;
+    AnswerLimit& operator=(const AnswerLimit&) = delete;
+
+private:
+    int before_;
+};
+
+// The message of the StoreError `step` throws; empty when it throws none.
+QString failureOf(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const StoreError& e) {
+        return e.message();
+    }
+    return {};
+}
+
 } // namespace
 
 class TestServer : public QObject {
@@ -60,6 +89,7 @@ private slots:
     void uriWithPasswordIsRefusedWithoutShowingIt();
     void unreachableServerIsOneClearError();
     void serverGoneDuringLookupIsOneClearError();
+    void lostConnectionIsOpenedAgainAtTheNextStep();
     void twoWorkstationsRaceForOneRecord();
     void lockWaitEndsInBusy();
     void deadlockedTakeIsTriedAgain_data();
@@ -149,23 +179,60 @@ void TestServer::serverGoneDuringLookupIsOneClearError() {
     const std::shared_ptr<Database> workstation = data.openAnother();
     RecordCursor cursor(workstation, Schema::stock());
     cursor.setIndex(QStringLiteral("StockRef"));
-    QSqlQuery pid = workstation->exec(QStringLiteral("SELECT pg_backend_pid()"));
-    QVERIFY(pid.next());
+    const QString name = data.location().text().section(u'/', -1);
+    // The connection is cut, and no new one is let in: opening it again fails too.
+    QVERIFY(TestEngine::runOnServer(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(name)));
     QVERIFY(TestEngine::runOnServer(
-        QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid.value(0).toLongLong())));
-    try {
-        cursor.seek(QStringLiteral("K100"));
-        QFAIL("a lookup went on after the server had gone");
-    } catch (const StoreError& e) {
-        QCOMPARE(e.kind(), StoreError::Kind::Engine);
-        QVERIFY2(
-            e.message().startsWith(QStringLiteral("The database server 127.0.0.1:%1/%2 cannot be reached")
-                                       .arg(QUrl(TestEngine::serverBase()).port(5432))
-                                       .arg(data.location().text().section(u'/', -1))),
-            qPrintable(e.message()));
+        QStringLiteral("SELECT pg_terminate_backend(%1)").arg(backendOf(*workstation))));
+    for (int attempt = 0; attempt < 2; ++attempt) { // the next try says the same; nothing crashes
+        try {
+            cursor.seek(QStringLiteral("K100"));
+            QFAIL("a lookup went on after the server had gone");
+        } catch (const StoreError& e) {
+            QCOMPARE(e.kind(), StoreError::Kind::Engine);
+            QVERIFY2(
+                e.message().startsWith(QStringLiteral("The database server 127.0.0.1:%1/%2 cannot be reached")
+                                           .arg(QUrl(TestEngine::serverBase()).port(5432))
+                                           .arg(name)),
+                qPrintable(e.message()));
+        }
     }
-    // The next try says the same; nothing crashes.
-    QVERIFY_THROWS_EXCEPTION(StoreError, cursor.seek(QStringLiteral("K100")));
+    // Once the server lets it in again, the next step goes on over a new connection.
+    QVERIFY(TestEngine::runOnServer(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS true").arg(name)));
+    QVERIFY(cursor.seek(QStringLiteral("K100")));
+}
+
+// The server ends the connection (as when it restarts): the next step opens it again, once, and
+// goes on: the record held stays held, its prepared statements are prepared again, and the
+// server's time limits hold on the new connection.
+void TestServer::lostConnectionIsOpenedAgainAtTheNextStep() {
+    NEEDS_SERVER();
+    TempDatabase data;
+    addStock(*data.db(), {QStringLiteral("K010"), QStringLiteral("K020")});
+    const AnswerLimit limit(500);
+    const std::shared_ptr<Database> workstation = data.openAnother();
+    RecordLocks locks(workstation, QStringLiteral("StockRef"), QStringLiteral("AA"));
+    RecordCursor cursor(workstation, Schema::stock());
+    cursor.setIndex(QStringLiteral("StockRef"));
+    QCOMPARE(locks.take(QStringLiteral("K010")).outcome, RecordLocks::Outcome::Taken);
+    QVERIFY(cursor.seek(QStringLiteral("K010")));
+
+    const auto cut = [&] {
+        QVERIFY(TestEngine::runOnServer(
+            QStringLiteral("SELECT pg_terminate_backend(%1)").arg(backendOf(*workstation))));
+    };
+    cut();
+    QVERIFY(cursor.seek(QStringLiteral("K020"))); // a prepared statement, prepared again
+    QCOMPARE(workstation->generation(), 1);
+    cut();
+    QCOMPARE(locks.take(QStringLiteral("K020")).outcome, RecordLocks::Outcome::Taken);
+    QCOMPARE(data.heldLocks("Stock", "StockRef"), QStringList{QStringLiteral("K020=AA")});
+    cut();
+    locks.release();
+    QCOMPARE(data.heldLocks("Stock", "StockRef"), QStringList());
+    QVERIFY(failureOf([&] {
+                workstation->exec(QStringLiteral("SELECT pg_sleep(5)"));
+            }).contains(QLatin1String("did not finish this step within 0.5 seconds")));
 }
 
 void TestServer::twoWorkstationsRaceForOneRecord() {
@@ -269,11 +336,6 @@ private:
     QString failure_;
     std::thread thread_;
 };
-
-qint64 backendOf(Database& db) {
-    QSqlQuery pid = db.exec(QStringLiteral("SELECT pg_backend_pid()"));
-    return pid.next() ? pid.value(0).toLongLong() : 0;
-}
 
 } // namespace
 
@@ -401,30 +463,6 @@ void TestServer::stepTakenBackIsTriedAgainThenSaid() {
 }
 
 namespace {
-
-// The answer limit of the connections opened while it lives.
-class AnswerLimit {
-public:
-    explicit AnswerLimit(int milliseconds) : before_(PostgresEngine::answerLimitMs()) {
-        PostgresEngine::setAnswerLimitMs(milliseconds);
-    }
-    ~AnswerLimit() { PostgresEngine::setAnswerLimitMs(before_); }
-    AnswerLimit(const AnswerLimit&) = delete;
-    AnswerLimit& operator=(const AnswerLimit&) = delete;
-
-private:
-    int before_;
-};
-
-// The message of the StoreError `step` throws; empty when it throws none.
-QString failureOf(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const StoreError& e) {
-        return e.message();
-    }
-    return {};
-}
 
 QString serverName(const TempDatabase& data) {
     return QStringLiteral("127.0.0.1:%1/%2")

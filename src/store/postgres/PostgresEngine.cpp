@@ -109,14 +109,19 @@ int watchMs() {
     return answerLimit.load() + std::min(answerLimit.load(), 5000);
 }
 
-// The socket of the connection under `db`; -1 when there is none.
-qintptr socketOf(const QSqlDatabase& db, const DatabaseLocation& location) {
+// The libpq connection under `db`; nullptr when there is none.
+PGconn* connectionOf(const QSqlDatabase& db) {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     // The driver names the type by its struct ("pg_conn*") or by libpq's typedef ("PGconn*").
     if (!handle.isValid() ||
         (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
-        return -1;
-    PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
+        return nullptr;
+    return *static_cast<PGconn* const*>(handle.constData());
+}
+
+// The socket of the connection under `db`; -1 when there is none.
+qintptr socketOf(const QSqlDatabase& db, const DatabaseLocation& location) {
+    PGconn* connection = connectionOf(db);
     return connection ? qintptr(ServerLibrary::functions(location).socket(connection)) : -1;
 }
 
@@ -273,7 +278,7 @@ void PostgresEngine::answering(const QSqlDatabase& db, const DatabaseLocation& l
         if (!ServerWatch::disarm(ticket))
             throw;
         throw StoreError(
-            Kind::Engine,
+            Kind::Busy,
             QStringLiteral("The database server %1 did not answer within %2 seconds, so this step "
                            "was given up and the connection to the server was closed. Please "
                            "try again.")
@@ -281,6 +286,11 @@ void PostgresEngine::answering(const QSqlDatabase& db, const DatabaseLocation& l
             location.shown());
     }
     ServerWatch::disarm(ticket);
+}
+
+bool PostgresEngine::connectionLost(const QSqlDatabase& db, const DatabaseLocation& location) const {
+    PGconn* connection = connectionOf(db);
+    return connection != nullptr && ServerLibrary::functions(location).status(connection) == CONNECTION_BAD;
 }
 
 void PostgresEngine::readingMuch(QSqlDatabase& db, const DatabaseLocation& location,

@@ -52,6 +52,7 @@ public:
     QString rowLockClause() const override;
     void answering(const QSqlDatabase& db, const DatabaseLocation& location,
                    const std::function<void()>& work) const override;
+    bool connectionLost(const QSqlDatabase& db, const DatabaseLocation& location) const override;
     void readingMuch(QSqlDatabase& db, const DatabaseLocation& location,
                      const std::function<void()>& work) const override;
     bool streamsQueries() const override;

@@ -13,6 +13,7 @@ namespace ServerLibrary {
 // connection (which ServerWatch closes when the server stops answering).
 struct Functions {
     decltype(&PQsocket) socket = nullptr;
+    decltype(&PQstatus) status = nullptr;
     decltype(&PQconninfoParse) conninfoParse = nullptr;
     decltype(&PQconndefaults) conndefaults = nullptr;
     decltype(&PQconninfoFree) conninfoFree = nullptr;
