@@ -1,6 +1,6 @@
-// ic-contention: several workstation processes over one database file, then a check of what
-// they did (ContentionWorker, ContentionCheck). README "Contention and crash harness" tells how
-// to run it.
+// ic-contention: several workstation processes over one database file (or one database on a
+// server, --server), then a check of what they did (ContentionWorker, ContentionCheck). README "Contention
+// and crash harness" tells how to run it.
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "ContentionCheck.h"
+#include "ContentionLocation.h"
 #include "ContentionWorker.h"
 #include "SampleData.h"
 #include "store/Database.h"
@@ -70,17 +71,25 @@ int runHarness(const QCommandLineParser& args) {
     // The logs stay in a folder of the run's own; the database is there too unless the run is
     // given the paths to open it by.
     QTemporaryDir dir;
-    QStringList paths = args.value(QStringLiteral("database-paths")).split(u',', Qt::SkipEmptyParts);
+    const QString server = args.value(QStringLiteral("server"));
+    QStringList paths = server.isEmpty()
+                            ? args.value(QStringLiteral("database-paths")).split(u',', Qt::SkipEmptyParts)
+                            : QStringList{server};
+    if (!server.isEmpty() && !DatabaseLocation::isServerText(server)) {
+        out << "ic-contention: " << server << " is not a server URI (postgresql://host/database)\n";
+        return 2;
+    }
     if (paths.isEmpty())
         paths.append(dir.filePath(QStringLiteral("contention.db")));
     const QString path = paths.constFirst();
-    if (QFileInfo::exists(path)) {
+    if (server.isEmpty() && QFileInfo::exists(path)) {
         out << "ic-contention: " << path
             << " is there already; the run makes its database itself: remove it first\n";
         return 2;
     }
-    std::shared_ptr<Database> db = Databases::create(DatabaseLocation::file(path));
-    for (const QString& other : paths) {
+    // On a server: the tables are made in the database the URI names, which must have none yet.
+    std::shared_ptr<Database> db = Databases::create(ContentionLocation::of(path));
+    for (const QString& other : server.isEmpty() ? paths : QStringList()) {
         if (!QFileInfo::exists(other)) {
             out << "ic-contention: the database made at " << path << " is not at " << other << '\n';
             return 2;
@@ -97,7 +106,9 @@ int runHarness(const QCommandLineParser& args) {
         << (repairEvery > 0 ? QStringLiteral("every %1 operations of each workstation").arg(repairEvery)
                             : QStringLiteral("never"))
         << '\n';
-    if (args.isSet(QStringLiteral("database-paths")))
+    if (!server.isEmpty())
+        out << "database: " << db->location().shown() << " (its tables left there)\n";
+    else if (args.isSet(QStringLiteral("database-paths")))
         out << "database: " << path << " (left there), opened by workstation i as path i mod " << paths.size()
             << " of " << paths.join(QLatin1String(", ")) << '\n';
     out.flush();
@@ -141,7 +152,9 @@ int runHarness(const QCommandLineParser& args) {
     QString unreadable;
     try {
         after = quantities(*db);
-        integrity = column(*db, QStringLiteral("PRAGMA integrity_check"));
+        // The file's own check; a server checks its tables itself.
+        integrity = server.isEmpty() ? column(*db, QStringLiteral("PRAGMA integrity_check"))
+                                     : QStringList{QStringLiteral("ok")};
         left = column(*db, QStringLiteral(
                                "SELECT \"StockRef\" || '=' || \"Lock\" FROM \"Stock\" WHERE \"Lock\" <> ''"));
     } catch (const StoreError& e) {
@@ -229,8 +242,13 @@ int main(int argc, char* argv[]) {
              "the run's own, and have workstation i open it by path i mod n: one file reached "
              "through different mounts, say."),
          QStringLiteral("A,B,...")},
+        {QStringLiteral("server"),
+         QStringLiteral("Run over a database on a PostgreSQL server instead of a file: the URI of an "
+                        "existing database without this program's tables, which the run makes."),
+         QStringLiteral("uri")},
         {QStringLiteral("worker"), QStringLiteral("(internal) Run as workstation i."), QStringLiteral("i")},
-        {QStringLiteral("database"), QStringLiteral("(internal) The database file."), QStringLiteral("path")},
+        {QStringLiteral("database"), QStringLiteral("(internal) The database file or server URI."),
+         QStringLiteral("path")},
         {QStringLiteral("log"), QStringLiteral("(internal) The worker's log."), QStringLiteral("path")},
         {QStringLiteral("seed"), QStringLiteral("(internal) The worker's random seed."), QStringLiteral("n"),
          QStringLiteral("1")},

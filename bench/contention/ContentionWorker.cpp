@@ -4,6 +4,7 @@
 #include <random>
 #include <sqlite3.h>
 
+#include "ContentionLocation.h"
 #include "ContentionLog.h"
 #include "SampleData.h"
 #include "store/Database.h"
@@ -29,7 +30,7 @@ class Worker {
 public:
     Worker(const WorkerOptions& options, QTextStream& log)
         : options_(options), log_(log), random_(options.seed),
-          db_(Databases::open(DatabaseLocation::file(options.database))),
+          db_(Databases::open(ContentionLocation::of(options.database))),
           lookup_(db_, QStringLiteral("StockRef"), QStringLiteral("W%1").arg(options.index),
                   RecordLookup::Missing::Refuse),
           ledger_(db_, Schema::stockTransactions()) {
@@ -165,7 +166,7 @@ private:
     // check and the rebuild of the indexes. A file the others keep busy is a busy step; anything
     // else it reports is an error of the run.
     void repair() {
-        const RepairResult result = Databases::repair(DatabaseLocation::file(options_.database));
+        const RepairResult result = Databases::repair(ContentionLocation::of(options_.database));
         for (const RepairProblem& problem : result.problems) {
             if ((problem.number & 0xff) == SQLITE_BUSY || (problem.number & 0xff) == SQLITE_LOCKED)
                 log_ << "repairbusy\n";

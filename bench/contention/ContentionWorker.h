@@ -9,7 +9,7 @@
 // operations and Repair Database every `repairEvery` (0: never). It writes what it did to `log`, one line per
 // event (ContentionLog).
 struct WorkerOptions {
-    QString database;
+    QString database; // a path, or a server URI (ContentionLocation)
     QString log;
     int index = 0; // 0-based; the lock characters are "W" and the index
     int operations = 0;

@@ -4,12 +4,12 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <algorithm>
 
 #include "reports/MadeReport.h"
 #include "reports/PagePainter.h"
 #include "shell/Progress.h"
+#include "store/WholeFile.h"
 
 namespace {
 
@@ -38,8 +38,8 @@ Painted paintPages(const MadeReport& report, QPainter& painter, QPagedPaintDevic
 }
 
 PdfResult writePdf(const MadeReport& report, const QString& path, Progress& progress) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    WholeFile file(path);
+    if (!file.open())
         return {false, file.errorString()};
     Painted painted = Painted::Done;
     {
@@ -58,8 +58,7 @@ PdfResult writePdf(const MadeReport& report, const QString& path, Progress& prog
     if (painted == Painted::Stopped)
         return {true, {}};
     if (painted == Painted::DeviceFailed)
-        return {false, file.error() != QFileDevice::NoError ? file.errorString()
-                                                            : QStringLiteral("a page could not be begun")};
+        return {false, file.failed() ? file.errorString() : QStringLiteral("a page could not be begun")};
     if (!file.commit())
         return {false, file.errorString()};
     return {};

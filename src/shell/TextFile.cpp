@@ -2,9 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
+
+#include "store/WholeFile.h"
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -256,20 +257,16 @@ LineResult readFirstLine(const QString& path) {
 
 FileResult writeWhole(const QString& path, const QString& text) {
     const auto failed = [&path](const QString& why) {
-        return FileResult::failed(QStringLiteral("%1 could not be written: %2").arg(path, why));
+        const QString ended = why.endsWith(QLatin1Char('.')) ? why : why + QLatin1Char('.');
+        return FileResult::failed(QStringLiteral("%1 could not be written: %2").arg(path, ended));
     };
     if (QFileInfo(path).isDir())
         return failed(QStringLiteral("it is a folder."));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    WholeFile file(path);
+    if (!file.open())
         return failed(file.errorString());
     const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return failed(error);
-    }
-    if (!file.commit())
+    if (file.write(bytes) != bytes.size() || !file.commit())
         return failed(file.errorString());
     return FileResult::done();
 }

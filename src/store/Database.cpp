@@ -1,10 +1,12 @@
 #include "store/Database.h"
 
+#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QStringList>
 #include <QUuid>
 
+#include "store/BusyWait.h"
 #include "store/Engine.h"
 #include "store/Schema.h"
 #include "store/SqlText.h"
@@ -225,8 +227,16 @@ void Database::upgradeFrom(int version, const UpgradeProgress& progress) {
 QSqlQuery Database::prepare(const QString& sql) {
     QSqlQuery query(db_);
     query.setForwardOnly(engine_->streamsQueries());
-    if (!query.prepare(sql))
-        throw failure(query.lastError());
+    const auto prepareOnce = [&] {
+        engine_->answering(db_, location_, [&] {
+            if (!query.prepare(sql))
+                throw failure(query.lastError());
+        });
+    };
+    if (transactionDepth_ > 0)
+        prepareOnce();
+    else
+        onLiveConnection(prepareOnce, true);
     return query;
 }
 
@@ -235,18 +245,91 @@ void Database::run(QSqlQuery& prepared, const QVariantList& values) {
         const QVariant& value = values.at(i);
         prepared.bindValue(int(i), isNullText(value) ? QVariant(QStringLiteral("")) : value);
     }
-    if (!prepared.exec())
-        throw failure(prepared.lastError());
+    const auto runOnce = [&] {
+        engine_->answering(db_, location_, [&] {
+            if (!prepared.exec())
+                throw failure(prepared.lastError());
+        });
+    };
+    if (transactionDepth_ > 0) {
+        runOnce();
+        return;
+    }
+    onLiveConnection(runOnce, isRepeatable(prepared.lastQuery()), [&] {
+        // Prepared on the connection that was lost: prepared again on the new one.
+        const QString sql = prepared.lastQuery();
+        engine_->answering(db_, location_, [&] {
+            if (!prepared.prepare(sql))
+                throw failure(prepared.lastError());
+        });
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            const QVariant& value = values.at(i);
+            prepared.bindValue(int(i), isNullText(value) ? QVariant(QStringLiteral("")) : value);
+        }
+    });
 }
 
 QSqlQuery Database::exec(const QString& sql, const QVariantList& values) {
+    if (transactionDepth_ > 0)
+        return execOnce(sql, values);
+    // A statement of its own, taken back whole when it fails: it may run again.
+    QSqlQuery query;
+    onLiveConnection([&] { retryingConflicts([&] { query = execOnce(sql, values); }); }, isRepeatable(sql));
+    return query;
+}
+
+void Database::onLiveConnection(const std::function<void()>& step, bool repeatable,
+                                const std::function<void()>& again) {
+    try {
+        step();
+        return;
+    } catch (const StoreError& e) {
+        // Not open: an earlier try to open it again failed.
+        const bool lost = !db_.isOpen() || engine_->connectionLost(db_, location_);
+        if (!lost || !reopen())
+            throw;
+        // Open again for what comes next. The step itself runs again only where that can do
+        // nothing twice (the server may have done it before the connection went), and not when
+        // the server was given up for not answering in time (Busy).
+        if (!repeatable || e.kind() == Kind::Busy)
+            throw;
+    }
+    if (again)
+        again();
+    step();
+}
+
+bool Database::isRepeatable(const QString& sql) {
+    const QStringView text = QStringView(sql).trimmed();
+    return text.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) ||
+           text.startsWith(QLatin1String("BEGIN"), Qt::CaseInsensitive);
+}
+
+bool Database::reopen() noexcept {
+    failedInTransaction_.clear();
+    db_.close();
+    if (!db_.open())
+        return false;
+    try {
+        engine_->prepareOpened(db_, location_);
+    } catch (const StoreError&) {
+        db_.close();
+        return false;
+    }
+    ++generation_;
+    return true;
+}
+
+QSqlQuery Database::execOnce(const QString& sql, const QVariantList& values) {
     if (values.isEmpty()) {
         // Run as it is: a statement without values need not be prepared, and some cannot be on a
         // server (BEGIN, COMMIT, CREATE, VACUUM).
         QSqlQuery query(db_);
         query.setForwardOnly(engine_->streamsQueries());
-        if (!query.exec(sql))
-            throw failure(query.lastError());
+        engine_->answering(db_, location_, [&] {
+            if (!query.exec(sql))
+                throw failure(query.lastError());
+        });
         return query;
     }
     QSqlQuery query = prepare(sql);
@@ -275,6 +358,29 @@ void Database::transaction(const std::function<void()>& work) {
         return;
     }
     runTransaction(engine_->beginWriteStatement(), work);
+}
+
+void Database::retriedTransaction(const std::function<void()>& work) {
+    if (transactionDepth_ > 0) {
+        transaction(work);
+        return;
+    }
+    retryingConflicts([&] { transaction(work); });
+}
+
+void Database::retryingConflicts(const std::function<void()>& step) {
+    for (int attempt = 1;; ++attempt) {
+        try {
+            step();
+            return;
+        } catch (const StoreError& e) {
+            if (e.kind() != Kind::Conflict || attempt == conflictAttempts)
+                throw;
+        }
+        // Apart by a random moment, longer each time, so that the steps that met do not meet again.
+        BusyWait::timer().sleep(
+            std::chrono::milliseconds(QRandomGenerator::global()->bounded(5, 25) * attempt));
+    }
 }
 
 void Database::reading(const std::function<void()>& work) {
@@ -308,7 +414,12 @@ std::unique_ptr<Engine::Statement> Database::statement(const QString& sql) {
 }
 
 void Database::readRows(const QString& sql, const QVariantList& values, const Engine::RowVisitor& visit) {
-    engine_->readRows(db_, sql, values, visit, location_);
+    if (transactionDepth_ > 0) {
+        engine_->readRows(db_, sql, values, visit, location_);
+        return;
+    }
+    // No row is handed on before the read has run (a server's rows are read whole first).
+    onLiveConnection([&] { engine_->readRows(db_, sql, values, visit, location_); }, true);
 }
 
 void Database::readingMuch(const std::function<void()>& work) {

@@ -56,9 +56,14 @@ public:
     QSqlDatabase connection() const;
     const Engine& engine() const { return *engine_; }
 
+    // How often a step that a server took back because it met other workstations' work at the
+    // same moment (StoreError::Kind::Conflict) is tried in all before the failure is shown.
+    static constexpr int conflictAttempts = 5;
+
     // Prepares `sql`, binds `values` in order and runs it; throws StoreError with the engine's
-    // text on failure. The returned query is positioned before its first row. A null QString
-    // is bound as an empty text (no column of this program's tables holds NULL).
+    // text on failure. Outside a transaction, a statement the server took back (Conflict) is
+    // run again, up to conflictAttempts times in all. The returned query is positioned before its first row.
+    // A null QString is bound as an empty text (no column of this program's tables holds NULL).
     QSqlQuery exec(const QString& sql, const QVariantList& values = {});
     // The same in two steps, for a statement run many times: prepare once, run with new values.
     QSqlQuery prepare(const QString& sql);
@@ -74,10 +79,18 @@ public:
     // The transaction takes the write lock when it begins. A transaction started inside
     // `work` joins the one already running.
     void transaction(const std::function<void()>& work);
+    // transaction(), run again whole when the server took it back (Conflict), up to
+    // conflictAttempts times in all: for `work` that reads and writes nothing but the database
+    // and its own variables. Inside a transaction already running, it joins that one (which is
+    // tried again, if at all, as a whole).
+    void retriedTransaction(const std::function<void()>& work);
     // Runs `work`, which only reads, inside one read transaction, so that every statement in it
     // sees the database in the same state; ended when `work` returns or throws, so no read lock
     // outlives it. Inside a transaction already running, `work` simply joins it.
     void reading(const std::function<void()>& work);
+    // How often the connection was opened again after it was lost; a query prepared before it
+    // was must be prepared again.
+    int generation() const { return generation_; }
     // Turns an error of this connection into the store's error.
     StoreError failure(const QSqlError& error) const;
 
@@ -89,6 +102,19 @@ private:
     QString storedVersion();
     void upgradeFrom(int version, const UpgradeProgress& progress);
     void runTransaction(const QString& begin, const std::function<void()>& work);
+    QSqlQuery execOnce(const QString& sql, const QVariantList& values);
+    // Runs `step`, a statement outside a transaction. When it fails because the connection was
+    // lost (a server restarted), opens the connection again, once, for the steps that follow; a
+    // `repeatable` step (it can do nothing twice: a read, the start of a transaction) is then run
+    // once more, after `again` has made it ready for the new connection. Otherwise, and when the
+    // connection cannot be opened again, the failure is thrown (pending edits are not saved).
+    void onLiveConnection(const std::function<void()>& step, bool repeatable,
+                          const std::function<void()>& again = {});
+    static bool isRepeatable(const QString& sql);
+    bool reopen() noexcept;
+    // Runs `step` again while it fails with Conflict, up to conflictAttempts times in all, a
+    // short random pause apart.
+    void retryingConflicts(const std::function<void()>& step);
     void release() noexcept;
 
     DatabaseLocation location_;
@@ -96,5 +122,6 @@ private:
     std::shared_ptr<const Engine> engine_;
     QSqlDatabase db_;
     int transactionDepth_ = 0;
+    int generation_ = 0;
     std::vector<QSqlQuery> failedInTransaction_;
 };

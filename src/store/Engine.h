@@ -42,6 +42,14 @@ public:
     // database on a server by any form of its URI). Empty when no database is there yet. Throws
     // StoreError when it cannot be told (a server that cannot be reached or refuses the login).
     virtual QString identity(const DatabaseLocation& location) const = 0;
+    // True when `path` names the database at `location` or a file the engine keeps beside it
+    // (its journal, a database being built in its place): files that no file the program writes
+    // for the user may replace. False for a database that is not a file.
+    virtual bool isOwnFile(const QString& path, const DatabaseLocation& location) const {
+        Q_UNUSED(path)
+        Q_UNUSED(location)
+        return false;
+    }
     // Checks that `location` can be opened as a database of this engine before any connection
     // touches it; throws StoreError (Missing, NotADatabase, Engine).
     virtual void checkLocation(const DatabaseLocation& location) const = 0;
@@ -90,6 +98,28 @@ public:
         work();
     }
 
+    // What a SELECT ends with to lock the rows it reads until its transaction ends; empty where a
+    // writing transaction holds the whole database already (the file). Statements that lock
+    // several rows lock them through it in key order first, on every side, so that two of them
+    // never wait for each other.
+    virtual QString rowLockClause() const { return {}; }
+    // Runs `work`, one statement on `db` that the user waits for, within the time the engine gives
+    // such a step, where it keeps one: a server that has not answered by then is given up, and
+    // the StoreError `work` then throws names the server and the time waited. Whole-table reads
+    // (readingMuch()) have no such limit.
+    virtual void answering(const QSqlDatabase& db, const DatabaseLocation& location,
+                           const std::function<void()>& work) const {
+        Q_UNUSED(db)
+        Q_UNUSED(location)
+        work();
+    }
+    // True when the connection `db` is gone (the server restarted, or the connection was closed
+    // for not answering): only opening it again helps. Never for a file.
+    virtual bool connectionLost(const QSqlDatabase& db, const DatabaseLocation& location) const {
+        Q_UNUSED(db)
+        Q_UNUSED(location)
+        return false;
+    }
     // The statement that starts a transaction that is going to write.
     virtual QString beginWriteStatement() const { return QStringLiteral("BEGIN"); }
     // The statement that starts a transaction that only reads.

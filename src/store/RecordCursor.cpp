@@ -80,6 +80,11 @@ void RecordCursor::chooseOrder(int indexColumn) {
 }
 
 QSqlQuery& RecordCursor::statement(const QString& sql) {
+    if (statementsGeneration_ != db_->generation()) {
+        // Prepared on a connection that was lost since: prepared afresh on the new one.
+        statements_.clear();
+        statementsGeneration_ = db_->generation();
+    }
     auto it = statements_.find(sql);
     if (it == statements_.end())
         it = statements_.emplace(sql, db_->prepare(sql)).first;

@@ -153,4 +153,5 @@ private:
     QHash<int, QString> pending_;
     ChangeWriter writer_;                     // writeChangesThrough(); none: written as they are
     std::map<QString, QSqlQuery> statements_; // prepared once per cursor, keyed by their text
+    int statementsGeneration_ = 0;            // the Database::generation() they were prepared in
 };

@@ -5,8 +5,8 @@
 #include <QVariantList>
 #include <chrono>
 #include <stdexcept>
-#include <thread>
 
+#include "store/BusyWait.h"
 #include "store/Database.h"
 #include "store/RecordChange.h"
 #include "store/SqlText.h"
@@ -19,7 +19,8 @@ namespace {
 constexpr int takeAttempts = 3;
 
 // A release that finds the file busy is tried again a moment later, a few times: a lock left
-// behind keeps the record from every workstation until all locks are cleared.
+// behind keeps the record from every workstation until all locks are cleared. The tries share
+// one busy limit (BusyWait::Shared): the user waits no longer than for any other step.
 constexpr int releaseAttempts = 3;
 constexpr std::chrono::milliseconds releasePause{100};
 
@@ -58,7 +59,8 @@ RecordLocks::Result RecordLocks::take(const QString& key) {
 
     for (int attempt = 0; attempt < takeAttempts; ++attempt) {
         bool taken = false;
-        db_->transaction([&] {
+        db_->retriedTransaction([&] {
+            lockInKeyOrder(key);
             QSqlQuery query = db_->exec(update, {mine_, key, emptyText(), holding_ ? 1 : 0, mine_, held_});
             taken = query.numRowsAffected() > 0;
             if (taken)
@@ -99,7 +101,8 @@ RecordLocks::Result RecordLocks::create(const QString& key) {
 
     for (int attempt = 0; attempt < takeAttempts; ++attempt) {
         try {
-            db_->transaction([&] {
+            db_->retriedTransaction([&] {
+                lockInKeyOrder(key);
                 db_->exec(insert, values);
                 releaseLeft(key);
             });
@@ -124,15 +127,16 @@ void RecordLocks::release() {
     if (!holding_)
         return;
     const QString update = sql("UPDATE {table} SET {Lock} = ? WHERE {key} = ? AND {Lock} = ?");
+    const BusyWait::Shared oneLimit;
     for (int attempt = 1;; ++attempt) {
         try {
             db_->exec(update, {emptyText(), held_, mine_});
             break;
         } catch (const StoreError& e) {
-            if (e.kind() != StoreError::Kind::Busy || attempt == releaseAttempts)
+            if (e.kind() != StoreError::Kind::Busy || attempt == releaseAttempts || oneLimit.usedUp())
                 throw;
         }
-        std::this_thread::sleep_for(releasePause * attempt);
+        oneLimit.pause(releasePause * attempt);
     }
     forget();
 }
@@ -184,6 +188,19 @@ void RecordLocks::refuse(const RecordChange& change, Refused refused) {
     if (holder == mine_)
         holder.clear(); // changed by a workstation given the same lock characters
     throw SaveRefused(change.key.toString(), holder, db_->location().shown());
+}
+
+// On a server, where each row is locked by itself: the row of `key` and the row of the record held,
+// locked in key order before either is changed, as clearing all locks does (clearLocks), so
+// that a take and a clearing never hold one row each while waiting for the other's.
+void RecordLocks::lockInKeyOrder(const QString& key) {
+    const QString clause = db_->engine().rowLockClause();
+    if (clause.isEmpty() || !holding_)
+        return;
+    QSqlQuery query = db_->exec(
+        sql("SELECT {key} FROM {table} WHERE {key} = ? OR {key} = ? ORDER BY {key}") + clause, {key, held_});
+    while (query.next()) {
+    }
 }
 
 // Frees the record held before a take of `keptKey`, unless it is that same record.

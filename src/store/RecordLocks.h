@@ -99,6 +99,7 @@ private:
     };
 
     std::optional<QString> lockOf(const QString& key) const;
+    void lockInKeyOrder(const QString& key);
     void releaseLeft(const QString& keptKey);
     void refuse(const RecordChange& change, Refused refused);
     QString sql(const char* pattern) const;

@@ -127,6 +127,14 @@ const QList<WordIndex>& wordIndexes() {
     return all;
 }
 
+const IndexInfo* keyIndex(const TableInfo& table) {
+    for (const IndexInfo& i : indexes()) {
+        if (i.unique && i.table == table.name)
+            return &i;
+    }
+    return nullptr;
+}
+
 const IndexInfo* index(const QString& name) {
     for (const IndexInfo& i : indexes()) {
         if (i.name == name)

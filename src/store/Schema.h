@@ -99,6 +99,8 @@ const WordIndex& stockWords();
 const WordIndex& supplierWords();
 inline constexpr int wordsSince = 4;
 const IndexInfo* index(const QString& name); // nullptr for an unknown index name
+// The unique key index of `table` ("StockRef" of Stock); nullptr when it has none.
+const IndexInfo* keyIndex(const TableInfo& table);
 // True for a column some index is over: keys compare without regard to letter case.
 bool isKeyColumn(const TableInfo& table, const QString& column);
 // True for a table whose records carry a lock (Stock, Supplier).

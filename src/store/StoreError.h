@@ -14,6 +14,8 @@ public:
         NotADatabase, // the file exists but is not a database of this program
         Duplicate,    // a unique key index refused an insert
         TooNew,       // made by a newer release of the program
+        Conflict,     // a server took the step back: it met other workstations' work on the same records
+                      // at the same moment (a deadlock, a serialization failure); trying again helps
     };
 
     StoreError(Kind kind, QString message, QString where = {});

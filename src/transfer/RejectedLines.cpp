@@ -1,8 +1,8 @@
 #include "transfer/RejectedLines.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include "store/WholeFile.h"
 #include "transfer/ImportHeader.h"
 #include "transfer/TransferMember.h"
 
@@ -36,8 +36,8 @@ QString RejectedLines::saveAs(const QString& path) {
         return writer_ ? writer_->errorString() : QStringLiteral("no lines were kept");
     if (QFileInfo(path).isDir())
         return QStringLiteral("it is a folder");
-    QSaveFile target(path);
-    if (!target.open(QIODevice::WriteOnly))
+    WholeFile target(path);
+    if (!target.open())
         return target.errorString();
     if (!file_->seek(0))
         return file_->errorString();

@@ -1,7 +1,6 @@
 #include "transfer/Transfer.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <memory>
 #include <optional>
 
@@ -11,6 +10,7 @@
 #include "shell/Workstation.h"
 #include "store/Database.h"
 #include "store/TableReader.h"
+#include "store/WholeFile.h"
 #include "transfer/CsvWriter.h"
 #include "transfer/TransferMember.h"
 
@@ -24,8 +24,8 @@ FileResult writeFile(Prompter& prompter, Database& db, const TransferMember& mem
     };
     if (QFileInfo(path).isDir())
         return failed(QStringLiteral("it is a folder"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    WholeFile file(path);
+    if (!file.open())
         return failed(file.errorString());
     CsvWriter writer(file);
     writer.writeLine(member.titles);

@@ -4,8 +4,11 @@
 #include <QTest>
 
 #include "shell/TextFile.h"
+#include "support/FileSizeLimit.h"
 
 using namespace Qt::StringLiterals;
+
+#include <cerrno>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -238,6 +241,29 @@ private slots:
 #else
         QSKIP("file size limits are a Unix feature");
 #endif
+    }
+
+    void failedWriteSaysWhy_data() {
+        QTest::addColumn<int>("size");
+        QTest::newRow("a short text") << 100;
+        QTest::newRow("a long text") << 100000;
+    }
+    // A write that fails part way, short or long, is never taken for done: the message names the
+    // file and the system's reason, and the old file stays.
+    void failedWriteSaysWhy() {
+        QFETCH(int, size);
+        const QString target = path("HelpModuleItem.ini");
+        QVERIFY(TextFile::writeLine(target, QStringLiteral("old")).ok());
+        FileResult written = FileResult::done();
+        {
+            const FileSizeLimit limit(16);
+            if (!limit.active())
+                QSKIP("no file size limit on this system");
+            written = TextFile::writeWhole(target, QString(size, u'x'));
+        }
+        QVERIFY(!written.ok());
+        QCOMPARE(written.message(), target + u" could not be written: "_s + qt_error_string(EFBIG) + u'.');
+        QCOMPARE(bytesOf(target), QByteArray("old\r\n"));
     }
 };
 

@@ -25,6 +25,7 @@ private slots:
     void editsOfAnItemTakenElsewhereAfterClearingAreNotSaved();
     void closeThatCannotReleaseKeepsTheWindowOpen();
     void engineFailureIsShownAndTheItemStaysHeld();
+    void windowGoesOnAfterTheServerEndedItsConnection();
 };
 
 void StockLocksTest::heldItemIsRefusedInEitherDirection() {
@@ -342,6 +343,30 @@ void StockLocksTest::engineFailureIsShownAndTheItemStaysHeld() {
              qPrintable(a.prompter().messages().first()));
     QCOMPARE(w->keyOnView(), QStringLiteral("K200"));
     QCOMPARE(shared.locks(), QStringList{QStringLiteral("K200=AA")});
+}
+
+// The server ends every connection of the database (as when it restarts) while K010 is on view:
+// the next Add Find opens the connection again and goes on, and the item left is free again.
+void StockLocksTest::windowGoesOnAfterTheServerEndedItsConnection() {
+    NEEDS_SERVER();
+    SharedStock shared;
+    shared.addStock(QStringLiteral("K010"));
+    shared.addStock(QStringLiteral("K020"));
+    Station a(shared.path(), QStringLiteral("AA"));
+    StockWindowPtr w = openStock(a);
+    QCOMPARE(text(w.get(), "txtStockID"), QStringLiteral("K010"));
+
+    QVERIFY(
+        TestEngine::runOnServer(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
+                                               "datname = '%1' AND pid <> pg_backend_pid()")
+                                    .arg(shared.path().section(u'/', -1))));
+    addFind(w.get(), QStringLiteral("K020"));
+    QCOMPARE(a.prompter().messages(), QStringList());
+    QCOMPARE(text(w.get(), "txtStockID"), QStringLiteral("K020"));
+    QCOMPARE(shared.locks(), QStringList{QStringLiteral("K020=AA")});
+    click(w.get(), "cmdClose");
+    QCOMPARE(a.prompter().messages(), QStringList());
+    QCOMPARE(shared.locks(), QStringList());
 }
 
 QTEST_MAIN(StockLocksTest)

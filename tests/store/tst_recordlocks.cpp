@@ -8,6 +8,8 @@
 #include "store/RecordLocks.h"
 #include "store/StoreError.h"
 #include "store/engines/Databases.h"
+#include "store/sqlite/SqliteEngine.h"
+#include "support/SteppingTimer.h"
 #include "support/TempDatabase.h"
 
 using Outcome = RecordLocks::Outcome;
@@ -46,6 +48,8 @@ private slots:
     void servesTheSupplierTableToo();
     void emptyLockCharactersAreRefused();
     void simultaneousTakesGiveTheRecordToExactlyOne();
+    void releaseTriesShareOneBusyLimit_data();
+    void releaseTriesShareOneBusyLimit();
 };
 
 void RecordLocksTest::takesAFreeRecordAndReleasesTheOneLeft() {
@@ -265,6 +269,49 @@ void RecordLocksTest::simultaneousTakesGiveTheRecordToExactlyOne() {
         QCOMPARE(lockOf(*data.db(), QStringLiteral("K%1").arg(i)), winner);
         QCOMPARE((first ? outcomes[1] : outcomes[0]).at(i), Outcome::Held);
     }
+}
+
+void RecordLocksTest::releaseTriesShareOneBusyLimit_data() {
+    QTest::addColumn<int>("limitMs");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("the usual limit") << int(SqliteEngine::busyTimeoutMs) << QStringLiteral("10");
+    QTest::newRow("a lowered limit") << 2500 << QStringLiteral("2.5");
+}
+
+// A release tried again on a busy file waits the busy limit in all, not once per try, and its
+// message tells the time waited. The record stays held, so that the release can be tried again.
+void RecordLocksTest::releaseTriesShareOneBusyLimit() {
+    SKIP_ON_SERVER("the busy limit is the file's");
+    QFETCH(int, limitMs);
+    QFETCH(QString, said);
+    TempDatabase data;
+    addStock(*data.db(), QStringLiteral("K100"));
+    RecordLocks locks(data.openAnother(), QStringLiteral("StockRef"), QStringLiteral("AB"));
+    QCOMPARE(locks.take(QStringLiteral("K100")).outcome, Outcome::Taken);
+
+    const int before = SqliteEngine::busyLimitMs();
+    SqliteEngine::setBusyLimitMs(limitMs);
+    const SteppingTimer timer;
+    data.db()->exec(QStringLiteral("BEGIN IMMEDIATE")); // another workstation's work keeps the file
+    QString message;
+    try {
+        locks.release();
+    } catch (const StoreError& e) {
+        QCOMPARE(e.kind(), StoreError::Kind::Busy);
+        message = e.message();
+    }
+    const auto waited = timer.elapsed();
+    data.db()->exec(QStringLiteral("ROLLBACK"));
+    SqliteEngine::setBusyLimitMs(before);
+
+    QVERIFY2(message.contains(QStringLiteral(" work for %1 seconds, so").arg(said)), qPrintable(message));
+    QVERIFY(waited >= std::chrono::milliseconds(limitMs));
+    QVERIFY2(waited < std::chrono::milliseconds(limitMs + 100),
+             qPrintable(QString::number(std::chrono::duration<double>(waited).count())));
+    QVERIFY(locks.holding());
+    QCOMPARE(lockOf(*data.db(), QStringLiteral("K100")), QStringLiteral("AB"));
+    locks.release();
+    QCOMPARE(lockOf(*data.db(), QStringLiteral("K100")), QString());
 }
 
 QTEST_GUILESS_MAIN(RecordLocksTest)

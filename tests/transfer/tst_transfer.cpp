@@ -4,11 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+#include <cerrno>
 
 #include "CsvReading.h"
 #include "store/Database.h"
 #include "store/StoreError.h"
 #include "store/TableReader.h"
+#include "support/FileSizeLimit.h"
 #include "support/Station.h"
 #include "support/TempDatabase.h"
 #include "support/TestEngine.h"
@@ -371,6 +373,26 @@ private slots:
         QCOMPARE(entriesOf(shop.station().folder()).size(), 3); // the settings files and `kept`
     }
 
+    // A file the disk has no room for (here: past the process's file size limit) is never
+    // reported as written: the message gives the system's reason, and the old file stays.
+    void fileCutShortIsNotWritten() {
+        Shop shop;
+        shop.fill();
+        const QString path = shop.file(u"DOZazor.csv"_s);
+        put(path, "old file");
+        shop.prompter().answerFile(path);
+        shop.prompter().answerMessage(Prompter::YesPressed); // replace the old file
+        {
+            const FileSizeLimit limit(16);
+            if (!limit.active())
+                QSKIP("no file size limit on this system");
+            shop.transfer(TransferMembers::stock());
+        }
+        QCOMPARE(shop.prompter().messages().last(),
+                 u"The transfer file %1 could not be written: %2."_s.arg(path, qt_error_string(EFBIG)));
+        QCOMPARE(contents(path), QByteArray("old file"));
+    }
+
     void cancelDuringProgress_data() {
         QTest::addColumn<bool>("oldFile");
         QTest::newRow("no file before") << false;
@@ -412,20 +434,61 @@ private slots:
         QCOMPARE(entriesOf(shop.station().folder()), before);
     }
 
+    void databaseFileIsNeverReplaced_data() {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<bool>("linked"); // the file chosen through a link to it
+        QTest::newRow("the database") << u""_s << false;
+        QTest::newRow("the database through a link") << u""_s << true;
+        QTest::newRow("its journal") << u"-journal"_s << false;
+        QTest::newRow("its journal through a link") << u"-journal"_s << true;
+        QTest::newRow("its write-ahead log") << u"-wal"_s << false;
+        QTest::newRow("the log's index") << u"-shm"_s << false;
+        QTest::newRow("a database built in its place") << u".new-0123abcd"_s << false;
+    }
+    // The database and the files the engine keeps beside it are refused with one message, after
+    // every question was answered Yes; each stays as it was.
     void databaseFileIsNeverReplaced() {
         SKIP_ON_SERVER("no transfer file can be the database, which is not a file");
+        QFETCH(QString, suffix);
+        QFETCH(bool, linked);
         Shop shop;
         shop.fill();
+        const QString own = shop.databasePath() + suffix;
+        const QByteArray before = contents(own);
         const QByteArray database = contents(shop.databasePath());
-        shop.prompter().answerFile(shop.databasePath());
-        shop.prompter().answerMessage(Prompter::YesPressed); // replace it
+        QString path = own;
+        if (linked) {
+            path = shop.file(u"chosen.csv"_s);
+            QVERIFY(QFile::link(own, path));
+        }
+        shop.prompter().answerFile(path);
+        shop.prompter().answerMessage(Prompter::YesPressed); // replace it, when it is there
         shop.prompter().answerMessage(Prompter::YesPressed); // though not named DOZazor.csv
         shop.transfer(TransferMembers::stock());
         QCOMPARE(shop.prompter().messages().last(),
-                 u"The transfer file %1 could not be written: it is the database file."_s.arg(
-                     shop.databasePath()));
+                 u"The transfer file %1 could not be written: it is the database file."_s.arg(path));
+        QCOMPARE(contents(own), before);
         QCOMPARE(contents(shop.databasePath()), database);
         QVERIFY(TableReader::hasRows(shop.db(), Schema::stock()));
+    }
+
+    // A file named like the database's own but not one of them is written.
+    void namesLikeTheDatabaseAreWritten_data() {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("another suffix") << u"-journal.csv"_s;
+        QTest::newRow("not a building name") << u".new-0123"_s;
+    }
+    void namesLikeTheDatabaseAreWritten() {
+        SKIP_ON_SERVER("the database is not a file");
+        QFETCH(QString, suffix);
+        Shop shop;
+        shop.fill();
+        const QString path = shop.databasePath() + suffix;
+        shop.prompter().answerFile(path);
+        shop.prompter().answerMessage(Prompter::YesPressed); // though not named DOZazor.csv
+        shop.transfer(TransferMembers::stock());
+        QCOMPARE(shop.prompter().messages().size(), 1); // the name question alone
+        QVERIFY(contents(path).startsWith("Stock ID,"));
     }
 };
 

@@ -140,8 +140,13 @@ private:
                        QStringLiteral("The copy was stopped: nothing was left at %1.").arg(target_.shown())};
     }
 
-    // Copies every table into `target` and checks it, inside the target's transaction.
+    // Copies every table into `target` and checks it, inside the target's transaction: reads of
+    // whole tables on both sides, without the time limit of a step the user waits for.
     void fill(Database& target) {
+        target.readingMuch([&] { source_.readingMuch([&] { fillTables(target); }); });
+    }
+
+    void fillTables(Database& target) {
         QList<TableDigest> sourceDigests;
         std::vector<std::unique_ptr<BulkWriter>> writers;
         qint64 done = 0;

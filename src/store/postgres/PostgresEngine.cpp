@@ -1,9 +1,11 @@
 #include "store/postgres/PostgresEngine.h"
 
 #include <QCollator>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QUuid>
 #include <QVariant>
+#include <atomic>
 
 #include "store/Schema.h"
 #include "store/SchemaText.h"
@@ -12,6 +14,8 @@
 #include "store/postgres/PostgresRepair.h"
 #include "store/postgres/PostgresServer.h"
 #include "store/postgres/PostgresWords.h"
+#include "store/postgres/ServerLibrary.h"
+#include "store/postgres/ServerWatch.h"
 
 namespace {
 
@@ -89,7 +93,47 @@ bool hasProgramTables(const QSqlDatabase& db) {
     return false;
 }
 
+std::atomic<int> answerLimit{PostgresEngine::answerTimeoutMs};
+
+// Whole-table reads under way on this thread: their statements have no time limit.
+thread_local int unlimitedReads = 0;
+
+// A time in milliseconds as a message tells it, in seconds: "15", "0.5".
+QString secondsText(int milliseconds) {
+    return QString::number(milliseconds / 1000.0, 'g', 4);
+}
+
+// How long the workstation waits for an answer before it closes the connection: a little longer
+// than the server's own limit, which ends a statement that is merely slow with a clearer message.
+int watchMs() {
+    return answerLimit.load() + std::min(answerLimit.load(), 5000);
+}
+
+// The libpq connection under `db`; nullptr when there is none.
+PGconn* connectionOf(const QSqlDatabase& db) {
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    // The driver names the type by its struct ("pg_conn*") or by libpq's typedef ("PGconn*").
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(handle.constData());
+}
+
+// The socket of the connection under `db`; -1 when there is none.
+qintptr socketOf(const QSqlDatabase& db, const DatabaseLocation& location) {
+    PGconn* connection = connectionOf(db);
+    return connection ? qintptr(ServerLibrary::functions(location).socket(connection)) : -1;
+}
+
 } // namespace
+
+int PostgresEngine::answerLimitMs() {
+    return answerLimit.load();
+}
+
+void PostgresEngine::setAnswerLimitMs(int milliseconds) {
+    answerLimit.store(milliseconds);
+}
 
 QString PostgresEngine::driverName() const {
     return QStringLiteral("QPSQL");
@@ -138,6 +182,9 @@ void PostgresEngine::prepareOpened(QSqlDatabase& db, const DatabaseLocation& loc
     // test-and-take waits for a save in progress), then gives up: Busy.
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("SET lock_timeout = %1").arg(lockWaitMs)))
+        throw translate(query.lastError(), location);
+    // A statement the user waits for runs this long at most.
+    if (!query.exec(QStringLiteral("SET statement_timeout = %1").arg(answerLimit.load())))
         throw translate(query.lastError(), location);
     // The key collation needs ICU collations that are not deterministic.
     if (!query.exec(QStringLiteral("SHOW server_version_num")) || !query.next())
@@ -213,6 +260,61 @@ QString PostgresEngine::wordQuery(const QStringList& words) const {
 QString PostgresEngine::beginReadStatement() const {
     // One snapshot for every statement of the transaction.
     return QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY");
+}
+
+void PostgresEngine::answering(const QSqlDatabase& db, const DatabaseLocation& location,
+                               const std::function<void()>& work) const {
+    const qintptr socket = unlimitedReads > 0 ? -1 : socketOf(db, location);
+    if (socket < 0) {
+        work();
+        return;
+    }
+    const int waitMs = watchMs();
+    const quint64 ticket =
+        ServerWatch::arm(socket, ServerWatch::Clock::now() + std::chrono::milliseconds(waitMs));
+    try {
+        work();
+    } catch (const StoreError&) {
+        if (!ServerWatch::disarm(ticket))
+            throw;
+        throw StoreError(
+            Kind::Busy,
+            QStringLiteral("The database server %1 did not answer within %2 seconds, so this step "
+                           "was given up and the connection to the server was closed. Please "
+                           "try again.")
+                .arg(PostgresServer::nameOf(location), secondsText(waitMs)),
+            location.shown());
+    }
+    ServerWatch::disarm(ticket);
+}
+
+bool PostgresEngine::connectionLost(const QSqlDatabase& db, const DatabaseLocation& location) const {
+    PGconn* connection = connectionOf(db);
+    return connection != nullptr && ServerLibrary::functions(location).status(connection) == CONNECTION_BAD;
+}
+
+void PostgresEngine::readingMuch(QSqlDatabase& db, const DatabaseLocation& location,
+                                 const std::function<void()>& work) const {
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SET statement_timeout = 0")))
+        throw translate(query.lastError(), location);
+    ++unlimitedReads;
+    const auto restore = [&] {
+        --unlimitedReads;
+        QSqlQuery again(db);
+        again.exec(QStringLiteral("SET statement_timeout = %1").arg(answerLimit.load()));
+    };
+    try {
+        work();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
+QString PostgresEngine::rowLockClause() const {
+    return QStringLiteral(" FOR UPDATE");
 }
 
 bool PostgresEngine::streamsQueries() const {
@@ -298,6 +400,8 @@ StoreError PostgresEngine::translate(const QSqlError& error, const DatabaseLocat
                 return serverError(QStringLiteral("refused the login"));
             if (text.contains(QLatin1String("database")) && text.contains(QLatin1String("does not exist")))
                 return serverError(QStringLiteral("has no such database"));
+            if (text.contains(QLatin1String("timeout expired")))
+                return serverError(QStringLiteral("did not answer within %1 seconds").arg(connectSeconds));
             return serverError(QStringLiteral("cannot be reached"));
         }
         return serverError(QStringLiteral("cannot be reached: the connection to it was lost"));
@@ -309,9 +413,26 @@ StoreError PostgresEngine::translate(const QSqlError& error, const DatabaseLocat
         return serverError(QStringLiteral("refused the login"));
     if (code == QLatin1String("3D000"))
         return serverError(QStringLiteral("has no such database"));
-    // lock_not_available, query_canceled, deadlock_detected, serialization_failure
-    if (code == QLatin1String("55P03") || code == QLatin1String("57014") || code == QLatin1String("40P01") ||
-        code == QLatin1String("40001"))
+    // deadlock_detected, serialization_failure: the server took the step back. The store tries it
+    // again a few times (Database::conflictAttempts); this is what is shown when that did not help.
+    if (code == QLatin1String("40P01") || code == QLatin1String("40001"))
+        return StoreError(Kind::Conflict,
+                          QStringLiteral("The database %1 could not do this step: each time it was tried, it "
+                                         "met another workstation's work on the same records at the same "
+                                         "moment, and the server took it back. Nothing was changed. Please "
+                                         "try again. (%2)")
+                              .arg(where, text),
+                          where);
+    // query_canceled by the statement limit
+    if (code == QLatin1String("57014") && text.contains(QLatin1String("statement timeout")))
+        return StoreError(
+            Kind::Busy,
+            QStringLiteral("The database server %1 did not finish this step within %2 seconds, so "
+                           "it was stopped. Nothing was changed. Please try again. (%3)")
+                .arg(server, secondsText(answerLimit.load()), text),
+            where);
+    // lock_not_available, query_canceled
+    if (code == QLatin1String("55P03") || code == QLatin1String("57014"))
         return StoreError(
             Kind::Busy,
             QStringLiteral("The database %1 is in use: another workstation kept it locked for more "

@@ -16,11 +16,23 @@
 //
 // A statement that waits on another workstation's transaction (a record being saved) waits at
 // most lockWaitMs, then fails with StoreError::Kind::Busy, as on the file.
+//
+// Time limits, so that no window waits for ever on a server that stops answering: a connection
+// is made within connectSeconds in all; a statement the user waits for (a lookup, a save, a
+// take, a release) runs at most answerLimitMs() on the server (its statement_timeout), and a
+// server that has not answered a little after that (its processes stopped, say) has the
+// connection closed by the workstation (ServerWatch). Whole-table reads (transfer files, copies,
+// the repair) run without a limit. TCP keepalives notice a server that went away unseen.
 class PostgresEngine : public Engine {
 public:
     static constexpr auto collationName = "inventory_key";
     static constexpr int lockWaitMs = 10000;
     static constexpr int connectSeconds = 10;
+    static constexpr int answerTimeoutMs = 15000;
+    // How long a statement the user waits for may run on the server: answerTimeoutMs unless set
+    // (tests lower it), for connections opened from then on.
+    static int answerLimitMs();
+    static void setAnswerLimitMs(int milliseconds);
 
     QString driverName() const override;
     bool exists(const DatabaseLocation& location) const override;
@@ -37,6 +49,12 @@ public:
     QString suggestStatement(const WordIndex& index, bool byWords) const override;
     QString wordQuery(const QStringList& words) const override;
     QString beginReadStatement() const override;
+    QString rowLockClause() const override;
+    void answering(const QSqlDatabase& db, const DatabaseLocation& location,
+                   const std::function<void()>& work) const override;
+    bool connectionLost(const QSqlDatabase& db, const DatabaseLocation& location) const override;
+    void readingMuch(QSqlDatabase& db, const DatabaseLocation& location,
+                     const std::function<void()>& work) const override;
     bool streamsQueries() const override;
     QString ignoringCase(const QString& expression) const override;
     QString numberOrZero(const QString& expression) const override;

@@ -55,6 +55,8 @@ RepairResult repairOnServer(const PostgresEngine& engine, const DatabaseLocation
         return result;
     }
     ServerRepair repair(db->connection(), result);
+    // Rebuilding and checking every index of a large table takes as long as it takes.
+    repair.run(QStringLiteral("SET statement_timeout = 0"));
     std::optional<QSqlQuery> amcheck =
         repair.run(QStringLiteral("SELECT count(*) FROM pg_extension WHERE extname = 'amcheck'"));
     const bool checkIndexes = amcheck && amcheck->next() && amcheck->value(0).toInt() > 0;

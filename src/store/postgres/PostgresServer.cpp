@@ -2,8 +2,14 @@
 
 #include <QSqlDatabase>
 #include <QStringList>
+#include <algorithm>
 #include <cstring>
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <netdb.h>
+#include <sys/socket.h>
+#endif
 
 #include "store/StoreError.h"
 #include "store/postgres/ServerLibrary.h"
@@ -36,6 +42,47 @@ QString defaultOf(const char* keyword) {
             return QString::fromUtf8(option->val);
     }
     return {};
+}
+
+// True when the loaded libpq knows the setting `keyword` (an older one lacks the newer ones).
+bool knows(const char* keyword) {
+    const Options defaults(library().conndefaults(), library().conninfoFree);
+    for (const PQconninfoOption* option = defaults.get(); option != nullptr && option->keyword != nullptr;
+         ++option) {
+        if (qstrcmp(option->keyword, keyword) == 0)
+            return true;
+    }
+    return false;
+}
+
+// How many addresses libpq tries in turn for `hosts` (a comma-separated list, as in the URI): each
+// name's addresses, a socket folder one.
+int addressCount(const QString& hosts, const QString& port) {
+    int count = 0;
+    for (const QString& host : hosts.split(QLatin1Char(','))) {
+        if (host.isEmpty() || host.startsWith(QLatin1Char('/')) || host.startsWith(QLatin1Char('@'))) {
+            ++count;
+            continue;
+        }
+#ifdef Q_OS_UNIX
+        addrinfo hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* found = nullptr;
+        const QByteArray service = port.section(QLatin1Char(','), 0, 0).toUtf8();
+        if (::getaddrinfo(host.toUtf8().constData(), service.isEmpty() ? "5432" : service.constData(), &hints,
+                          &found) == 0) {
+            for (const addrinfo* address = found; address != nullptr; address = address->ai_next)
+                ++count;
+            ::freeaddrinfo(found);
+            continue;
+        }
+#else
+        Q_UNUSED(port)
+#endif
+        ++count;
+    }
+    return std::max(count, 1);
 }
 
 // The settings the driver takes by themselves (and quotes); the others go into its options.
@@ -138,7 +185,27 @@ void PostgresServer::applyTo(QSqlDatabase& db, int connectSeconds) const {
             db.setUserName(value);
         timeoutGiven = timeoutGiven || keyword == QLatin1String("connect_timeout");
     }
-    if (!timeoutGiven)
-        options.append(QStringLiteral("connect_timeout=%1").arg(connectSeconds));
+    if (!timeoutGiven) {
+        // libpq waits this long for each address in turn: the limit is shared among them, so that
+        // it is the whole wait (libpq waits 2 seconds at the least).
+        const QString hosts = value("hostaddr").isEmpty() ? value("host") : value("hostaddr");
+        const int addresses = addressCount(hosts, value("port"));
+        options.append(QStringLiteral("connect_timeout=%1")
+                           .arg(std::max(2, (connectSeconds + addresses - 1) / addresses)));
+    }
+    // A server that went away unseen (its machine stopped, the network cut) is noticed within
+    // about 25 seconds of silence on the connection, and data it does not take within 15.
+    const QList<QPair<const char*, const char*>> liveness{{"keepalives", "1"},
+                                                          {"keepalives_idle", "10"},
+                                                          {"keepalives_interval", "5"},
+                                                          {"keepalives_count", "3"},
+                                                          {"tcp_user_timeout", "15000"}};
+    for (const auto& [keyword, setting] : liveness) {
+        const bool given = std::any_of(settings_.begin(), settings_.end(), [keyword](const auto& pair) {
+            return pair.first == QLatin1String(keyword);
+        });
+        if (!given && knows(keyword))
+            options.append(QLatin1String(keyword) + QLatin1Char('=') + QLatin1String(setting));
+    }
     db.setConnectOptions(options.join(QLatin1Char(' ')));
 }

@@ -22,8 +22,9 @@ public:
     static QString nameOf(const DatabaseLocation& location);
 
     QString name() const;
-    // Gives a Qt connection of the QPSQL driver these settings, and waits at most
-    // `connectSeconds` for the server to answer unless the URI says otherwise.
+    // Gives a Qt connection of the QPSQL driver these settings: it waits at most `connectSeconds`
+    // in all for the server to answer, whatever number of addresses its name has, and keeps TCP
+    // keepalives, unless the URI says otherwise.
     void applyTo(QSqlDatabase& db, int connectSeconds) const;
 
 private:

@@ -26,7 +26,9 @@ Loaded load() {
     f.conndefaults = reinterpret_cast<decltype(f.conndefaults)>(library.resolve("PQconndefaults"));
     f.conninfoFree = reinterpret_cast<decltype(f.conninfoFree)>(library.resolve("PQconninfoFree"));
     f.freemem = reinterpret_cast<decltype(f.freemem)>(library.resolve("PQfreemem"));
-    if (!f.conninfoParse || !f.conndefaults || !f.conninfoFree || !f.freemem)
+    f.socket = reinterpret_cast<decltype(f.socket)>(library.resolve("PQsocket"));
+    f.status = reinterpret_cast<decltype(f.status)>(library.resolve("PQstatus"));
+    if (!f.conninfoParse || !f.conndefaults || !f.conninfoFree || !f.freemem || !f.socket || !f.status)
         loaded.failure = library.errorString();
     // Kept loaded for the rest of the run (QLibrary leaves it loaded when the object goes).
     return loaded;

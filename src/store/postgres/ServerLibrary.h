@@ -9,8 +9,11 @@ class DatabaseLocation;
 // many libraries it needs (TLS, Kerberos, LDAP), and the program starts without them.
 namespace ServerLibrary {
 
-// What the program calls of it: libpq's reading of connection URIs.
+// What the program calls of it: libpq's reading of connection URIs, and the socket of a
+// connection (which ServerWatch closes when the server stops answering).
 struct Functions {
+    decltype(&PQsocket) socket = nullptr;
+    decltype(&PQstatus) status = nullptr;
     decltype(&PQconninfoParse) conninfoParse = nullptr;
     decltype(&PQconndefaults) conndefaults = nullptr;
     decltype(&PQconninfoFree) conninfoFree = nullptr;

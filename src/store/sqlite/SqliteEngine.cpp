@@ -4,19 +4,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QStringView>
 #include <QUuid>
 #include <QVariant>
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <memory>
 #include <sqlite3.h>
-#include <thread>
 
+#include "store/BusyWait.h"
 #include "store/Schema.h"
 #include "store/SchemaText.h"
 #include "store/SqlText.h"
@@ -108,42 +106,24 @@ int bind(sqlite3_stmt* statement, int position, const QVariant& value) {
     }
 }
 
-std::atomic<int> busyLimit{SqliteEngine::busyTimeoutMs};
-
-// The busy limit in seconds, as a message tells it: "10", "0.2".
-QString busyLimitText() {
-    return QString::number(SqliteEngine::busyLimitMs() / 1000.0, 'g', 3);
-}
-
 } // namespace
 
 int SqliteEngine::busyLimitMs() {
-    return busyLimit.load();
+    return int(BusyWait::limit().count());
 }
 
 void SqliteEngine::setBusyLimitMs(int milliseconds) {
-    busyLimit.store(milliseconds);
+    BusyWait::setLimit(std::chrono::milliseconds(milliseconds));
 }
 
 // SQLite's own busy timeout sleeps ever longer while it waits (up to 100 ms at a time), so a
 // workstation that has waited long looks at the file seldom and keeps losing it to workstations
 // that came later: under contention most waits took milliseconds and a few the whole limit.
-// Looking again every 0.5 to 2 ms (the jitter keeps waiting workstations from moving in step)
-// gives each of them a like chance whenever the file comes free.
+// Looking again every 0.5 to 2 ms (BusyWait::keepWaiting) gives each of them a like chance
+// whenever the file comes free.
 int SqliteEngine::waitForFile(void* unused, int count) {
     Q_UNUSED(unused)
-    using Clock = std::chrono::steady_clock;
-    // One wait is the calls of one statement on this thread, a few milliseconds apart.
-    thread_local Clock::time_point since;
-    thread_local Clock::time_point last;
-    const Clock::time_point now = Clock::now();
-    if (count == 0 || now - last > std::chrono::milliseconds(100))
-        since = now;
-    if (now - since >= std::chrono::milliseconds(busyLimitMs()))
-        return 0;
-    std::this_thread::sleep_for(std::chrono::microseconds(500 + QRandomGenerator::global()->bounded(1500)));
-    last = Clock::now();
-    return 1;
+    return BusyWait::keepWaiting(count == 0) ? 1 : 0;
 }
 
 sqlite3* SqliteEngine::handleOf(const QSqlDatabase& db) {
@@ -166,6 +146,60 @@ QString SqliteEngine::identity(const DatabaseLocation& location) const {
     // The file itself, whatever path, "./" or link leads to it.
     const QString path = QFileInfo(location.text()).canonicalFilePath();
     return path.isEmpty() ? QString() : QLatin1String("file:") + path;
+}
+
+namespace {
+
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+constexpr Qt::CaseSensitivity fileNameCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity fileNameCase = Qt::CaseSensitive;
+#endif
+
+// `path` in its folder with the folder's links resolved, the name as it stands.
+QString inResolvedFolder(const QString& path) {
+    const QFileInfo info(path);
+    const QString folder = info.absoluteDir().canonicalPath();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(info.fileName());
+}
+
+// `path` with its links resolved: the file's own when it exists, else its folder's.
+QString resolvedPath(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() ? info.canonicalFilePath() : inResolvedFolder(path);
+}
+
+// True when `path` (resolved) is the file `database` (resolved) or one the engine keeps beside it.
+bool isBesideFile(const QString& path, const QString& database) {
+    if (path.isEmpty() || database.isEmpty())
+        return false;
+    const QFileInfo target(path);
+    const QFileInfo base(database);
+    if (target.absolutePath().compare(base.absolutePath(), fileNameCase) != 0)
+        return false;
+    const QString name = target.fileName();
+    const QString own = base.fileName();
+    if (name.compare(own, fileNameCase) == 0)
+        return true;
+    if (!name.startsWith(own, fileNameCase))
+        return false;
+    const QStringView rest = QStringView(name).sliced(own.size());
+    for (const char* suffix : {journalSuffix, "-wal", "-shm"})
+        if (rest.compare(QLatin1String(suffix), fileNameCase) == 0)
+            return true;
+    return isBuildingName(own, name);
+}
+
+} // namespace
+
+bool SqliteEngine::isOwnFile(const QString& path, const DatabaseLocation& location) const {
+    if (!location.isFile())
+        return false;
+    const QString target = resolvedPath(path);
+    // Beside the file a link there leads to (where the engine keeps its journal), and beside the
+    // link itself.
+    return isBesideFile(target, resolvedPath(location.text())) ||
+           isBesideFile(target, inResolvedFolder(location.text()));
 }
 
 void SqliteEngine::checkLocation(const DatabaseLocation& location) const {
@@ -471,13 +505,19 @@ StoreError SqliteEngine::translate(const QSqlError& error, const DatabaseLocatio
 
     switch (primary) {
     case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return StoreError(
-            Kind::Busy,
-            QStringLiteral("The database %1 was busy with other workstations' work for %2 seconds, so "
-                           "this step was not done. Please try again. (%3)")
-                .arg(file, busyLimitText(), text),
-            location.shown());
+    case SQLITE_LOCKED: {
+        // The time this step waited, which a release's tries share; none when the engine saw at
+        // once that waiting could not help.
+        const BusyWait::Clock::duration waited = BusyWait::waited();
+        const QString how = waited >= std::chrono::milliseconds(50)
+                                ? QStringLiteral(" for %1 seconds").arg(BusyWait::secondsText(waited))
+                                : QString();
+        return StoreError(Kind::Busy,
+                          QStringLiteral("The database %1 was busy with other workstations' work%2, so this "
+                                         "step was not done. Please try again. (%3)")
+                              .arg(file, how, text),
+                          location.shown());
+    }
     case SQLITE_CONSTRAINT:
         if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY ||
             text.contains(QLatin1String("UNIQUE constraint failed")))

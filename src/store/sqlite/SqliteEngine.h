@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/BusyWait.h"
 #include "store/Engine.h"
 #include "store/sqlite/KeyCollation.h"
 
@@ -25,9 +26,9 @@ struct sqlite3;
 
 class SqliteEngine : public Engine {
 public:
-    static constexpr int busyTimeoutMs = 10000;
-    // How long a statement waits for a file locked by others before it fails, for every connection
-    // of the process opened from then on; busyTimeoutMs unless set (tests lower it).
+    static constexpr int busyTimeoutMs = BusyWait::limitMs;
+    // How long a statement waits for a file locked by others before it fails (BusyWait::limit()),
+    // for every connection of the process; busyTimeoutMs unless set (tests lower it).
     static int busyLimitMs();
     static void setBusyLimitMs(int milliseconds);
     // The busy handler of every connection (sqlite3_busy_handler): non-zero to try again after a
@@ -48,6 +49,9 @@ public:
     QString driverName() const override;
     bool exists(const DatabaseLocation& location) const override;
     QString identity(const DatabaseLocation& location) const override;
+    // The file itself, its rollback journal, the write-ahead log and its index (a workstation of
+    // another program may have left the file in that mode), and a file being built in its place.
+    bool isOwnFile(const QString& path, const DatabaseLocation& location) const override;
     void checkLocation(const DatabaseLocation& location) const override;
     void configure(QSqlDatabase& db, const DatabaseLocation& location) const override;
     void prepareOpened(QSqlDatabase& db, const DatabaseLocation& location) const override;

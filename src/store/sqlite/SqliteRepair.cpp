@@ -11,6 +11,7 @@
 #include "store/Database.h"
 #include "store/Schema.h"
 #include "store/StoreError.h"
+#include "store/WholeFile.h"
 #include "store/sqlite/SqliteEngine.h"
 #include "store/sqlite/SqliteRebuild.h"
 #include "store/sqlite/SqliteWords.h"
@@ -39,6 +40,7 @@ int numberOf(StoreError::Kind kind) {
     case StoreError::Kind::Engine:
     case StoreError::Kind::Duplicate:
     case StoreError::Kind::TooNew:
+    case StoreError::Kind::Conflict:
         break;
     }
     return errorGeneric;
@@ -192,9 +194,7 @@ QString copyToBackup(const DatabaseLocation& location, const QDateTime& now, QSt
     QString name = repairBackupName(location.text(), now);
     for (int n = 2; QFileInfo::exists(name); ++n)
         name = repairBackupName(location.text(), now, n);
-    QFile source(location.text());
-    if (!source.copy(name))
-        failure = source.errorString();
+    failure = WholeFile::copy(location.text(), name);
     return name;
 }
 
