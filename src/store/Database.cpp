@@ -426,6 +426,10 @@ void Database::readingMuch(const std::function<void()>& work) {
     engine_->readingMuch(db_, location_, work);
 }
 
+void Database::withoutStepLimit(const std::function<void()>& work) {
+    engine_->withoutStepLimit(db_, location_, work);
+}
+
 StoreError Database::failure(const QSqlError& error) const {
     return engine_->translate(error, location_);
 }

@@ -75,6 +75,9 @@ public:
     // Runs `work`, which reads much of the database at once, with a cache as large as the database
     // (Engine::readingMuch).
     void readingMuch(const std::function<void()>& work);
+    // Runs `work`, which reads or writes whole tables, without the time limit of a step the user
+    // waits for (Engine::withoutStepLimit).
+    void withoutStepLimit(const std::function<void()>& work);
     // Runs `work` inside one transaction: committed when it returns, rolled back when it throws.
     // The transaction takes the write lock when it begins. A transaction started inside
     // `work` joins the one already running.

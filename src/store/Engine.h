@@ -175,6 +175,15 @@ public:
         Q_UNUSED(location)
         work();
     }
+    // Runs `work`, which reads or writes whole tables (a copy), without the time limit of a step
+    // the user waits for (answering()), where the engine keeps one. Unlike readingMuch() it leaves
+    // the cache as it is: memory stays bounded whatever the size. Throws StoreError.
+    virtual void withoutStepLimit(QSqlDatabase& db, const DatabaseLocation& location,
+                                  const std::function<void()>& work) const {
+        Q_UNUSED(db)
+        Q_UNUSED(location)
+        work();
+    }
 
     // A statement prepared once and run many times with new values, for work on many records
     // (imports, copies): values are bound without a QVariant each. Positions count from 0.

@@ -46,6 +46,9 @@ protected:
     qint64 writeData(const char* data, qint64 size) override;
 
 private:
+    // Opened only as a whole file (open() above), never in another mode.
+    using QIODevice::open;
+
     bool writeOut();
     bool fail(const QString& reason);
 

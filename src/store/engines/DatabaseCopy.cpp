@@ -143,7 +143,7 @@ private:
     // Copies every table into `target` and checks it, inside the target's transaction: reads of
     // whole tables on both sides, without the time limit of a step the user waits for.
     void fill(Database& target) {
-        target.readingMuch([&] { source_.readingMuch([&] { fillTables(target); }); });
+        target.withoutStepLimit([&] { source_.withoutStepLimit([&] { fillTables(target); }); });
     }
 
     void fillTables(Database& target) {

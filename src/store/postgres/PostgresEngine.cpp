@@ -293,8 +293,14 @@ bool PostgresEngine::connectionLost(const QSqlDatabase& db, const DatabaseLocati
     return connection != nullptr && ServerLibrary::functions(location).status(connection) == CONNECTION_BAD;
 }
 
+// A server keeps no cache of the program's: what reads much needs of it is the time.
 void PostgresEngine::readingMuch(QSqlDatabase& db, const DatabaseLocation& location,
                                  const std::function<void()>& work) const {
+    withoutStepLimit(db, location, work);
+}
+
+void PostgresEngine::withoutStepLimit(QSqlDatabase& db, const DatabaseLocation& location,
+                                      const std::function<void()>& work) const {
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("SET statement_timeout = 0")))
         throw translate(query.lastError(), location);

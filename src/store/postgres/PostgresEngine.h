@@ -55,6 +55,8 @@ public:
     bool connectionLost(const QSqlDatabase& db, const DatabaseLocation& location) const override;
     void readingMuch(QSqlDatabase& db, const DatabaseLocation& location,
                      const std::function<void()>& work) const override;
+    void withoutStepLimit(QSqlDatabase& db, const DatabaseLocation& location,
+                          const std::function<void()>& work) const override;
     bool streamsQueries() const override;
     QString ignoringCase(const QString& expression) const override;
     QString numberOrZero(const QString& expression) const override;
