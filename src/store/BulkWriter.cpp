@@ -92,7 +92,8 @@ void BulkWriter::remakeIndexes() {
 }
 
 qint64 BulkWriter::highestRecordNo() {
-    QSqlQuery query = db_.exec(words_.highestRecordNo);
+    QSqlQuery query = db_.exec(
+        SqlText::statement("SELECT max({RecordNo}) FROM {table}", {{"table", SqlText::quoted(table_.name)}}));
     return query.next() && !query.value(0).isNull() ? query.value(0).toLongLong()
                                                     : std::numeric_limits<qint64>::min();
 }

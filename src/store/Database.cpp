@@ -227,12 +227,7 @@ void Database::upgradeFrom(int version, const UpgradeProgress& progress) {
 QSqlQuery Database::prepare(const QString& sql) {
     QSqlQuery query(db_);
     query.setForwardOnly(engine_->streamsQueries());
-    const auto prepareOnce = [&] {
-        engine_->answering(db_, location_, [&] {
-            if (!query.prepare(sql))
-                throw failure(query.lastError());
-        });
-    };
+    const auto prepareOnce = [&] { prepareOn(query, sql); };
     if (transactionDepth_ > 0)
         prepareOnce();
     else
@@ -240,11 +235,21 @@ QSqlQuery Database::prepare(const QString& sql) {
     return query;
 }
 
+void Database::prepareOn(QSqlQuery& query, const QString& sql) {
+    engine_->answering(db_, location_, [&] {
+        if (!query.prepare(sql))
+            throw failure(query.lastError());
+    });
+}
+
 void Database::run(QSqlQuery& prepared, const QVariantList& values) {
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        const QVariant& value = values.at(i);
-        prepared.bindValue(int(i), isNullText(value) ? QVariant(QStringLiteral("")) : value);
-    }
+    const auto bindValues = [&] {
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            const QVariant& value = values.at(i);
+            prepared.bindValue(int(i), isNullText(value) ? QVariant(QStringLiteral("")) : value);
+        }
+    };
+    bindValues();
     const auto runOnce = [&] {
         engine_->answering(db_, location_, [&] {
             if (!prepared.exec())
@@ -257,15 +262,8 @@ void Database::run(QSqlQuery& prepared, const QVariantList& values) {
     }
     onLiveConnection(runOnce, isRepeatable(prepared.lastQuery()), [&] {
         // Prepared on the connection that was lost: prepared again on the new one.
-        const QString sql = prepared.lastQuery();
-        engine_->answering(db_, location_, [&] {
-            if (!prepared.prepare(sql))
-                throw failure(prepared.lastError());
-        });
-        for (qsizetype i = 0; i < values.size(); ++i) {
-            const QVariant& value = values.at(i);
-            prepared.bindValue(int(i), isNullText(value) ? QVariant(QStringLiteral("")) : value);
-        }
+        prepareOn(prepared, prepared.lastQuery());
+        bindValues();
     });
 }
 

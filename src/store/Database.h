@@ -106,6 +106,8 @@ private:
     void upgradeFrom(int version, const UpgradeProgress& progress);
     void runTransaction(const QString& begin, const std::function<void()>& work);
     QSqlQuery execOnce(const QString& sql, const QVariantList& values);
+    // Prepares `sql` in `query` within the time a step the user waits for is given.
+    void prepareOn(QSqlQuery& query, const QString& sql);
     // Runs `step`, a statement outside a transaction. When it fails because the connection was
     // lost (a server restarted), opens the connection again, once, for the steps that follow; a
     // `repeatable` step (it can do nothing twice: a read, the start of a transaction) is then run

@@ -225,7 +225,6 @@ public:
         QStringList pause;
         QStringList resume;
         QString indexAfter;
-        QString highestRecordNo; // the statement that reads the highest RecordNo (none: NULL)
     };
     virtual WordIndexing bulkWordIndexing(const TableInfo& table) const;
     // Adds in bulk into an empty table, where an index kept record by record costs many times one

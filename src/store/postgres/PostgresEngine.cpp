@@ -1,6 +1,7 @@
 #include "store/postgres/PostgresEngine.h"
 
 #include <QCollator>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QUuid>
@@ -305,18 +306,12 @@ void PostgresEngine::withoutStepLimit(QSqlDatabase& db, const DatabaseLocation& 
     if (!query.exec(QStringLiteral("SET statement_timeout = 0")))
         throw translate(query.lastError(), location);
     ++unlimitedReads;
-    const auto restore = [&] {
+    const auto restore = qScopeGuard([&] {
         --unlimitedReads;
         QSqlQuery again(db);
         again.exec(QStringLiteral("SET statement_timeout = %1").arg(answerLimit.load()));
-    };
-    try {
-        work();
-    } catch (...) {
-        restore();
-        throw;
-    }
-    restore();
+    });
+    work();
 }
 
 QString PostgresEngine::rowLockClause() const {

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QStringView>
@@ -408,14 +409,8 @@ void SqliteEngine::whileRunning(QSqlDatabase& db, const std::function<bool()>& a
     }
     sqlite3_progress_handler(handle, stepsBetweenAdvances, &advanceOrStop,
                              const_cast<void*>(static_cast<const void*>(&advance)));
-    const auto restore = [handle] { sqlite3_progress_handler(handle, 0, nullptr, nullptr); };
-    try {
-        work();
-    } catch (...) {
-        restore();
-        throw;
-    }
-    restore();
+    const auto restore = qScopeGuard([handle] { sqlite3_progress_handler(handle, 0, nullptr, nullptr); });
+    work();
 }
 
 QString SqliteEngine::beginWriteStatement() const {
@@ -483,17 +478,11 @@ void SqliteEngine::readingMuch(QSqlDatabase& db, const DatabaseLocation& locatio
     // A negative cache size is in KiB; a little more than the file, for SQLite's own bookkeeping.
     const qint64 kib = std::min(pages * pageSize, readingMuchLimitBytes) / 1024 + 64;
     firstValue(db, QStringLiteral("PRAGMA cache_size = -%1").arg(kib), *this, location);
-    const auto restore = [&] {
+    const auto restore = qScopeGuard([&] {
         QSqlQuery query(db);
         query.exec(QStringLiteral("PRAGMA cache_size = %1").arg(before.toLongLong()));
-    };
-    try {
-        work();
-    } catch (...) {
-        restore();
-        throw;
-    }
-    restore();
+    });
+    work();
 }
 
 StoreError SqliteEngine::translate(const QSqlError& error, const DatabaseLocation& location) const {
@@ -589,9 +578,7 @@ Engine::WordIndexing SqliteEngine::bulkWordIndexing(const TableInfo& table) cons
         if (index.table == table.name)
             return {{SqliteWords::dropAddTrigger(index)},
                     {SqliteWords::addTrigger(index)},
-                    SqliteWords::indexAfter(index),
-                    SqlText::statement("SELECT max({RecordNo}) FROM {table}",
-                                       {{"table", SqlText::quoted(table.name)}})};
+                    SqliteWords::indexAfter(index)};
     }
     return {};
 }
