@@ -14,6 +14,7 @@
 #include "program/ImportCommand.h"
 #include "program/StartOptions.h"
 #include "program/WindowCatalogue.h"
+#include "shell/BusyCursor.h"
 #include "shell/MainWindow.h"
 #include "shell/QtPrompter.h"
 #include "shell/ShippedFiles.h"
@@ -135,6 +136,7 @@ int main(int argc, char* argv[]) {
 
     QApplication app(argc, argv);
     QApplication::setWindowIcon(programIcon());
+    const BusyCursor busyCursor;
 
     // The program folder, decided once at start and kept for the whole run.
     QtPrompter prompter;

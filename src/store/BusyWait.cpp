@@ -27,10 +27,43 @@ constexpr auto sameWait = std::chrono::milliseconds(100);
 struct Wait {
     Clock::time_point since;
     Clock::time_point last;
-    bool gaveUp = false; // ended at the limit: the statement fails as soon as the handler returns
+    bool gaveUp = false;   // ended at the limit: the statement fails as soon as the handler returns
+    bool byAction = false; // ... the limit of the user action's waits in all
 };
 thread_local Wait current;
 thread_local Shared* shared = nullptr;
+
+// The user action under way on this thread (see responded()).
+struct Action {
+    bool marked = false; // the thread has user actions
+    Clock::duration waited{0};
+    Notice* notice = nullptr;
+    bool noticed = false;
+};
+thread_local Action action;
+
+bool actionRanOut() {
+    return action.marked && action.waited >= limit();
+}
+
+// `pause` (no more than what is left of the action's limit), counted against the action.
+void sleepInAction(Timer& clock, Clock::duration pause) {
+    if (action.marked)
+        pause = std::min(pause, limit() - action.waited);
+    if (pause <= Clock::duration::zero())
+        return;
+    const Clock::time_point before = clock.now();
+    clock.sleep(pause);
+    if (action.marked)
+        action.waited += clock.now() - before;
+}
+
+void showNotice() {
+    if (!action.marked || action.noticed)
+        return;
+    action.noticed = true;
+    action.notice->show();
+}
 
 } // namespace
 
@@ -50,6 +83,20 @@ void setLimit(std::chrono::milliseconds limit) {
     limitMilliseconds.store(int(limit.count()));
 }
 
+void setNotice(Notice* notice) {
+    responded();
+    action.notice = notice;
+    action.marked = notice != nullptr;
+}
+
+void responded() {
+    action.waited = Clock::duration::zero();
+    if (action.noticed) {
+        action.noticed = false;
+        action.notice->hide();
+    }
+}
+
 bool keepWaiting(bool first) {
     Timer& clock = timer();
     const Clock::time_point now = clock.now();
@@ -59,12 +106,15 @@ bool keepWaiting(bool first) {
     current.gaveUp = false;
     const bool overLimit = now - current.since >= limit();
     const bool sharedUsedUp = shared != nullptr && shared->usedUp();
-    if (overLimit || sharedUsedUp) {
+    if (overLimit || sharedUsedUp || actionRanOut()) {
         current.gaveUp = true;
+        current.byAction = !overLimit && !sharedUsedUp;
         return false;
     }
+    if (now - current.since >= noticeAfter)
+        showNotice();
     // The jitter keeps waiting workstations from looking at the file in step.
-    clock.sleep(std::chrono::microseconds(500 + QRandomGenerator::global()->bounded(1500)));
+    sleepInAction(clock, std::chrono::microseconds(500 + QRandomGenerator::global()->bounded(1500)));
     current.last = clock.now();
     return true;
 }
@@ -76,7 +126,7 @@ Clock::duration waited() {
     if (!current.gaveUp || now - current.last > sameWait)
         return Clock::duration::zero();
     current.gaveUp = false;
-    return current.last - current.since;
+    return current.byAction ? action.waited : current.last - current.since;
 }
 
 QString secondsText(Clock::duration time) {
@@ -98,13 +148,31 @@ Shared::~Shared() {
 }
 
 bool Shared::usedUp() const {
-    return timer().now() - start_ >= limit_;
+    return timer().now() - start_ >= limit_ || actionRanOut();
 }
 
 void Shared::pause(Clock::duration pause) const {
     const Clock::duration left = limit_ - (timer().now() - start_);
     if (left > Clock::duration::zero())
-        timer().sleep(std::min(pause, left));
+        sleepInAction(timer(), std::min(pause, left));
+}
+
+Unseen::Unseen() : start_(timer().now()) {
+    showNotice();
+}
+
+Unseen::~Unseen() {
+    if (action.marked)
+        action.waited += timer().now() - start_;
+}
+
+Clock::duration Unseen::left(Clock::duration limit) const {
+    return action.marked ? limit - action.waited : limit;
+}
+
+Clock::duration Unseen::waitedInAll() const {
+    const Clock::duration own = timer().now() - start_;
+    return action.marked ? action.waited + own : own;
 }
 
 } // namespace BusyWait

@@ -104,9 +104,10 @@ public:
     // never wait for each other.
     virtual QString rowLockClause() const { return {}; }
     // Runs `work`, one statement on `db` that the user waits for, within the time the engine gives
-    // such a step, where it keeps one: a server that has not answered by then is given up, and
-    // the StoreError `work` then throws names the server and the time waited. Whole-table reads
-    // (readingMuch()) have no such limit.
+    // such a step, where it keeps one, less what the user action under way has waited already
+    // (BusyWait): a server that has not answered by then is given up, and the StoreError `work`
+    // then throws names the server and the time waited. Whole-table reads (readingMuch()) have no
+    // such limit.
     virtual void answering(const QSqlDatabase& db, const DatabaseLocation& location,
                            const std::function<void()>& work) const {
         Q_UNUSED(db)

@@ -1,11 +1,16 @@
 // The record locks as two workstations meet them in the Stock Record window: both in one test
 // process, each with its own program folder, over one database file.
 
+#include <QApplication>
+#include <optional>
+
 #include "StockStations.h"
+#include "shell/BusyCursor.h"
 #include "shell/NoDataNotice.h"
 #include "shell/Settings.h"
 #include "store/LockClearing.h"
 #include "store/sqlite/SqliteEngine.h"
+#include "support/SteppingTimer.h"
 #include "support/TestEngine.h"
 
 class StockLocksTest : public QObject {
@@ -26,6 +31,7 @@ private slots:
     void closeThatCannotReleaseKeepsTheWindowOpen();
     void engineFailureIsShownAndTheItemStaysHeld();
     void windowGoesOnAfterTheServerEndedItsConnection();
+    void longWaitShowsTheBusyCursorWithinOneLimit();
 };
 
 void StockLocksTest::heldItemIsRefusedInEitherDirection() {
@@ -367,6 +373,58 @@ void StockLocksTest::windowGoesOnAfterTheServerEndedItsConnection() {
     click(w.get(), "cmdClose");
     QCOMPARE(a.prompter().messages(), QStringList());
     QCOMPARE(shared.locks(), QStringList());
+}
+
+namespace {
+
+// A stepping timer that notes when the busy cursor was first over the windows during a wait.
+class CursorWatch : public SteppingTimer {
+public:
+    void sleep(BusyWait::Clock::duration pause) override {
+        if (!cursorSince && QApplication::overrideCursor() != nullptr &&
+            QApplication::overrideCursor()->shape() == Qt::WaitCursor)
+            cursorSince = elapsed();
+        SteppingTimer::sleep(pause);
+    }
+    std::optional<BusyWait::Clock::duration> cursorSince;
+};
+
+} // namespace
+
+// Another workstation's work keeps the file while Add Find takes an item: the busy cursor shows
+// once the wait has lasted a second, the whole action waits no longer than the busy limit, the
+// message tells the time waited, and the cursor goes as soon as the window responds again.
+void StockLocksTest::longWaitShowsTheBusyCursorWithinOneLimit() {
+    SKIP_ON_SERVER("the file's write lock (a server's answers: tst_server)");
+    using namespace std::chrono_literals;
+    SharedStock shared;
+    shared.addStock(QStringLiteral("K100"));
+    shared.addStock(QStringLiteral("K200"));
+    Station a(shared.path(), QStringLiteral("AA"));
+    StockWindowPtr w = openStock(a);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    const BusyCursor busyCursor;
+    CursorWatch timer;
+    shared.db().exec(QStringLiteral("BEGIN IMMEDIATE"));
+    QCoreApplication::processEvents();
+
+    addFind(w.get(), QStringLiteral("K200"));
+    const BusyWait::Clock::duration waited = timer.elapsed();
+    QVERIFY2(waited >= 10s && waited < 10s + 10ms,
+             qPrintable(QString::number(std::chrono::duration<double>(waited).count())));
+    QVERIFY(timer.cursorSince.has_value());
+    QVERIFY(*timer.cursorSince >= 1s && *timer.cursorSince < 1s + 5ms);
+    QCOMPARE(a.prompter().messages().size(), 1);
+    QVERIFY2(a.prompter().messages().first().contains(QLatin1String("work for 10 seconds")),
+             qPrintable(a.prompter().messages().first()));
+    QVERIFY(QApplication::overrideCursor() != nullptr);
+    QCoreApplication::processEvents();
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+
+    shared.db().exec(QStringLiteral("ROLLBACK"));
+    QCOMPARE(text(w.get(), "txtStockID"), QStringLiteral("K100"));
+    QCOMPARE(shared.locks(), QStringList{QStringLiteral("K100=AA")});
 }
 
 QTEST_MAIN(StockLocksTest)

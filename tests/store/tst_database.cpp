@@ -20,6 +20,7 @@
 #include "store/Suggestions.h"
 #include "store/engines/Databases.h"
 #include "store/sqlite/SqliteEngine.h"
+#include "support/SteppingTimer.h"
 #include "support/TempDatabase.h"
 #include "support/TestEngine.h"
 
@@ -93,6 +94,7 @@ private slots:
     void execBindsValuesAndReportsEngineText();
     void transactionCommitsOrRollsBack();
     void busyFileWaitsThenReportsBusy();
+    void oneUserActionWaitsNoLongerThanOneLimit();
 };
 
 void TestDatabase::init() {
@@ -517,6 +519,72 @@ void TestDatabase::busyFileWaitsThenReportsBusy() {
     cursor.flush();
     cursor.refresh();
     QCOMPARE(cursor.value(QStringLiteral("Description")), QStringLiteral("typed"));
+}
+
+namespace {
+
+// Records when the wait of a user action was shown and taken back, on the time of `timer`.
+class NoticeLog : public BusyWait::Notice {
+public:
+    explicit NoticeLog(const SteppingTimer& timer) : timer_(timer) { BusyWait::setNotice(this); }
+    ~NoticeLog() override { BusyWait::setNotice(nullptr); }
+    NoticeLog(const NoticeLog&) = delete;
+    NoticeLog& operator=(const NoticeLog&) = delete;
+
+    void show() override { shownAt.push_back(timer_.elapsed()); }
+    void hide() override { hiddenAt.push_back(timer_.elapsed()); }
+
+    std::vector<BusyWait::Clock::duration> shownAt;
+    std::vector<BusyWait::Clock::duration> hiddenAt;
+
+private:
+    const SteppingTimer& timer_;
+};
+
+} // namespace
+
+// Every step of one user action waits on the busy file against one limit: the first step waits
+// it out, the later ones fail at once, and their messages tell the time the action waited. The
+// wait shows after a second and is taken back when the window responds; the next action has
+// the whole limit again. Without user actions (a command), each step has the limit to itself.
+void TestDatabase::oneUserActionWaitsNoLongerThanOneLimit() {
+    SKIP_ON_SERVER("the file's write lock (a server's answers: tst_server)");
+    using namespace std::chrono_literals;
+    TempDatabase made;
+    const std::shared_ptr<Database> station = made.openAnother();
+    made.db()->exec(QStringLiteral("BEGIN IMMEDIATE")); // another workstation's work keeps the file
+    const auto restore = qScopeGuard([&] { made.db()->exec(QStringLiteral("ROLLBACK")); });
+    const SteppingTimer timer;
+    const auto step = [&] {
+        try {
+            station->exec(QStringLiteral("INSERT INTO \"Stock\" (\"StockRef\") VALUES ('K100')"));
+        } catch (const StoreError& e) {
+            return e.kind() == StoreError::Kind::Busy ? e.message()
+                                                      : QStringLiteral("not busy: ") + e.message();
+        }
+        return QString();
+    };
+    const QString saying = QStringLiteral("was busy with other workstations' work for 10 seconds");
+
+    {
+        NoticeLog notice(timer);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(step().contains(saying), qPrintable(step()));
+        QVERIFY2(timer.elapsed() >= 10s && timer.elapsed() < 10s + 5ms,
+                 qPrintable(QString::number(std::chrono::duration<double>(timer.elapsed()).count())));
+        QCOMPARE(notice.shownAt.size(), size_t(1));
+        QVERIFY(notice.shownAt.front() >= 1s && notice.shownAt.front() < 1s + 5ms);
+        QVERIFY(notice.hiddenAt.empty());
+
+        BusyWait::responded();
+        QCOMPARE(notice.hiddenAt, std::vector<BusyWait::Clock::duration>{timer.elapsed()});
+        QVERIFY(step().contains(saying));
+        QVERIFY(timer.elapsed() >= 20s && timer.elapsed() < 20s + 10ms);
+        QCOMPARE(notice.shownAt.size(), size_t(2));
+    }
+    QVERIFY(step().contains(saying));
+    QVERIFY(step().contains(saying));
+    QVERIFY(timer.elapsed() >= 40s);
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)

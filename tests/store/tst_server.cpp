@@ -99,6 +99,7 @@ private slots:
     void stepTakenBackIsTriedAgainThenSaid();
     void slowStatementStopsAtTheLimit();
     void stoppedServerIsGivenUp();
+    void oneUserActionWaitsForTheServerNoLongerThanOneLimit();
     void silentServerIsGivenUpWithinTheConnectionLimit();
     void keysIgnoreCaseOfEveryLetter();
     void keyOrderIsTheSameOnServerAndWorkstation();
@@ -614,6 +615,55 @@ void TestServer::keyOrderIsTheSameOnServerAndWorkstation() {
             QVERIFY2(!db.engine().passedPrefix(byServer.at(i), prefix),
                      qPrintable(prefix + QStringLiteral(" stops at ") + byServer.at(i)));
     }
+}
+
+namespace {
+
+class CountedNotice : public BusyWait::Notice {
+public:
+    CountedNotice() { BusyWait::setNotice(this); }
+    ~CountedNotice() override { BusyWait::setNotice(nullptr); }
+    CountedNotice(const CountedNotice&) = delete;
+    CountedNotice& operator=(const CountedNotice&) = delete;
+    void show() override { ++shown; }
+    void hide() override { ++hidden; }
+    int shown = 0;
+    int hidden = 0;
+};
+
+} // namespace
+
+// The steps of one user action wait for the server against one limit: the step that would go
+// past it is given up when the action's time is used up, and says the whole limit; the
+// program cannot look in while the client library waits, so the wait shows from the first step.
+// The next action has the whole limit; without user actions each step has it to itself.
+void TestServer::oneUserActionWaitsForTheServerNoLongerThanOneLimit() {
+    NEEDS_SERVER();
+    TempDatabase data;
+    const AnswerLimit limit(1000); // a step is given up after 2 seconds
+    const std::shared_ptr<Database> station = data.openAnother();
+    const auto slowStep = [&] {
+        return failureOf([&] { station->exec(QStringLiteral("SELECT pg_sleep(0.8)")); });
+    };
+    {
+        CountedNotice notice;
+        QElapsedTimer action;
+        action.start();
+        QCOMPARE(slowStep(), QString());
+        QCOMPARE(slowStep(), QString());
+        QCOMPARE(slowStep(),
+                 QStringLiteral("The database server %1 did not answer within 2 seconds, so this step was "
+                                "given up and the connection to the server was closed. Please try again.")
+                     .arg(serverName(data)));
+        QVERIFY2(action.elapsed() < 2500, qPrintable(QString::number(action.elapsed())));
+        QCOMPARE(notice.shown, 1);
+
+        BusyWait::responded();
+        QCOMPARE(notice.hidden, 1);
+        QCOMPARE(slowStep(), QString()); // on the connection opened again
+    }
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(slowStep(), QString());
 }
 
 QTEST_GUILESS_MAIN(TestServer)

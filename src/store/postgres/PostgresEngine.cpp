@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <atomic>
 
+#include "store/BusyWait.h"
 #include "store/Schema.h"
 #include "store/SchemaText.h"
 #include "store/SqlText.h"
@@ -270,21 +271,32 @@ void PostgresEngine::answering(const QSqlDatabase& db, const DatabaseLocation& l
         work();
         return;
     }
-    const int waitMs = watchMs();
-    const quint64 ticket =
-        ServerWatch::arm(socket, ServerWatch::Clock::now() + std::chrono::milliseconds(waitMs));
+    // No more than what is left of the user action's time for its waits, whatever its steps.
+    const BusyWait::Unseen wait;
+    const BusyWait::Clock::duration before = wait.waitedInAll();
+    const BusyWait::Clock::duration allowed = wait.left(std::chrono::milliseconds(watchMs()));
+    if (allowed <= BusyWait::Clock::duration::zero())
+        throw StoreError(Kind::Busy,
+                         QStringLiteral("This action waited for the database server %1 for %2 seconds in "
+                                        "all, so its next step was not done. Please try again.")
+                             .arg(PostgresServer::nameOf(location), BusyWait::secondsText(before)),
+                         location.shown());
+    const auto notAnswered = [&] {
+        return StoreError(
+            Kind::Busy,
+            QStringLiteral("The database server %1 did not answer within %2 seconds, so this step "
+                           "was given up and the connection to the server was closed. Please "
+                           "try again.")
+                .arg(PostgresServer::nameOf(location), BusyWait::secondsText(before + allowed)),
+            location.shown());
+    };
+    const quint64 ticket = ServerWatch::arm(socket, ServerWatch::Clock::now() + allowed);
     try {
         work();
     } catch (const StoreError&) {
         if (!ServerWatch::disarm(ticket))
             throw;
-        throw StoreError(
-            Kind::Busy,
-            QStringLiteral("The database server %1 did not answer within %2 seconds, so this step "
-                           "was given up and the connection to the server was closed. Please "
-                           "try again.")
-                .arg(PostgresServer::nameOf(location), secondsText(waitMs)),
-            location.shown());
+        throw notAnswered();
     }
     ServerWatch::disarm(ticket);
 }
