@@ -282,14 +282,15 @@ void Database::onLiveConnection(const std::function<void()>& step, bool repeatab
         step();
         return;
     } catch (const StoreError& e) {
-        // Not open: an earlier try to open it again failed.
+        // Not open: an earlier try to open it again failed. A server given up for not answering
+        // in time (Busy) is not asked again within the same user action: its connection is
+        // opened again at the next one.
         const bool lost = !db_.isOpen() || engine_->connectionLost(db_, location_);
-        if (!lost || !reopen())
+        if (!lost || e.kind() == Kind::Busy || !reopen())
             throw;
         // Open again for what comes next. The step itself runs again only where that can do
-        // nothing twice (the server may have done it before the connection went), and not when
-        // the server was given up for not answering in time (Busy).
-        if (!repeatable || e.kind() == Kind::Busy)
+        // nothing twice (the server may have done it before the connection went).
+        if (!repeatable)
             throw;
     }
     if (again)
@@ -306,6 +307,8 @@ bool Database::isRepeatable(const QString& sql) {
 bool Database::reopen() noexcept {
     failedInTransaction_.clear();
     db_.close();
+    // The user action waits for the server's answer to the connection too.
+    const BusyWait::Unseen wait;
     if (!db_.open())
         return false;
     try {

@@ -3,6 +3,7 @@
 // keys that ignore letter case for every letter (that last also on the file).
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSqlQuery>
 #include <QtTest>
 #include <algorithm>
@@ -100,6 +101,7 @@ private slots:
     void slowStatementStopsAtTheLimit();
     void stoppedServerIsGivenUp();
     void oneUserActionWaitsForTheServerNoLongerThanOneLimit();
+    void stoppedServerIsNotAskedAgainWithinTheAction();
     void silentServerIsGivenUpWithinTheConnectionLimit();
     void keysIgnoreCaseOfEveryLetter();
     void keyOrderIsTheSameOnServerAndWorkstation();
@@ -664,6 +666,48 @@ void TestServer::oneUserActionWaitsForTheServerNoLongerThanOneLimit() {
     }
     for (int i = 0; i < 3; ++i)
         QCOMPARE(slowStep(), QString());
+}
+
+// The whole server stops (its postmaster and the process serving the workstation): the step is
+// given up at the limit and the action ends there, without waiting once more for a new
+// connection that the stopped server would not answer either.
+void TestServer::stoppedServerIsNotAskedAgainWithinTheAction() {
+    NEEDS_SERVER();
+#ifdef Q_OS_LINUX
+    TempDatabase data;
+    const AnswerLimit limit(1000); // a step is given up after 2 seconds
+    const std::shared_ptr<Database> station = data.openAnother();
+    const pid_t backend = pid_t(backendOf(*station));
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(backend));
+    if (!stat.open(QIODevice::ReadOnly))
+        QSKIP("the server runs on another machine or as another user");
+    // "pid (name) state ppid ...": the name may hold blanks, so count from its end.
+    const QByteArray fields = stat.readAll();
+    const pid_t postmaster = pid_t(fields.mid(fields.lastIndexOf(')') + 2).split(' ').value(1).toLongLong());
+    if (postmaster <= 1 || ::kill(postmaster, SIGSTOP) != 0 || ::kill(backend, SIGSTOP) != 0) {
+        ::kill(postmaster, SIGCONT);
+        QSKIP("the server's processes cannot be stopped from here");
+    }
+    std::atomic<bool> answered{false};
+    std::thread rescue([&] {
+        for (int tenth = 0; tenth < 300 && !answered; ++tenth)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ::kill(postmaster, SIGCONT);
+        ::kill(backend, SIGCONT);
+    });
+    QElapsedTimer waited;
+    waited.start();
+    const QString message = failureOf([&] { station->exec(QStringLiteral("SELECT 1")); });
+    const qint64 milliseconds = waited.elapsed();
+    answered = true;
+    rescue.join();
+    QVERIFY2(message.contains(QStringLiteral("did not answer within 2 seconds")), qPrintable(message));
+    QVERIFY2(milliseconds < 4000, qPrintable(QString::number(milliseconds)));
+    // The server back, the next action opens a connection again.
+    QCOMPARE(failureOf([&] { station->exec(QStringLiteral("SELECT 1")); }), QString());
+#else
+    QSKIP("stops the server's processes with a Unix signal");
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestServer)
