@@ -41,13 +41,20 @@ QStringList argumentsOf(int argc, char* argv[]) {
     return arguments;
 }
 
-// The icon of the desktop's theme (installed with the program), else the one built in.
+// The icon of the desktop's theme (installed with the program), else the one built in. The
+// toolkit reads every image of an icon as it is added, so the built-in one is made only when the
+// theme has none, and of the sizes a window's frame and the task switcher show (the two largest,
+// for the desktop's menus and docks, come with the installed theme icon): that reading was the
+// biggest part of what starting cost beyond the menu bar itself.
 QIcon programIcon() {
+    const QIcon themed = QIcon::fromTheme(QStringLiteral("inventory-control"));
+    if (!themed.isNull())
+        return themed;
     QIcon builtIn;
-    for (const int size : {16, 32, 48, 64, 128, 256})
+    for (const int size : {16, 32, 48, 64})
         builtIn.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/inventory-control.png").arg(size),
                         QSize(size, size));
-    return QIcon::fromTheme(QStringLiteral("inventory-control"), builtIn);
+    return builtIn;
 }
 
 void print(std::FILE* stream, const QString& text) {
