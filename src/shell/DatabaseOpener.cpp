@@ -28,18 +28,31 @@ std::shared_ptr<Database> openDatabase(Workstation& ws) {
     QString what = QStringLiteral("opened");
     try {
         std::shared_ptr<Database> db;
-        if (Databases::exists(location)) {
-            // A database of an older release is upgraded as it opens: a long upgrade shows its
-            // progress (after half a second) and may be stopped.
-            std::unique_ptr<Progress> progress;
-            db = Databases::open(location, [&](qint64 done) {
+        // A database of an older release is upgraded as it opens: a long upgrade shows its
+        // progress (after half a second) and may be stopped.
+        std::unique_ptr<Progress> progress;
+        const auto open = [&] {
+            return Databases::open(location, [&](qint64 done) {
                 if (!progress)
                     progress = ws.prompter().progress(
                         QString(), QStringLiteral("Upgrading the database %1 for this release. Steps done:")
                                        .arg(location.shown()));
                 return progress->advance(done);
             });
-        } else {
+        };
+        // On a server, whether the tables are there is seen on the connection that opens it,
+        // rather than on one of its own made before.
+        bool present = location.isServer() || Databases::exists(location);
+        if (present) {
+            try {
+                db = open();
+            } catch (const StoreError& e) {
+                if (!location.isServer() || e.kind() != StoreError::Kind::Missing)
+                    throw;
+                present = false;
+            }
+        }
+        if (!present) {
             // A database on a server is made by its administrator; only the tables are ours to make.
             const QString question =
                 location.isServer()

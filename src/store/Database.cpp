@@ -121,6 +121,13 @@ int Database::checkTables() {
         if (!has(table->name))
             missing.append(table->name);
     }
+    // A server's database without them is one the program has not made its tables in yet (what
+    // Engine::exists() tells before a connection is opened for good).
+    if (missing.size() == ours.size() && !has(meta) && location_.isServer())
+        throw StoreError(
+            Kind::Missing,
+            QStringLiteral("The database %1 has none of this program's tables.").arg(location_.shown()),
+            location_.shown());
     if (missing.size() == ours.size() && !has(meta))
         throw StoreError(
             Kind::NotADatabase,
