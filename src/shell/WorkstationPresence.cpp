@@ -1,0 +1,201 @@
+#include "shell/WorkstationPresence.h"
+
+#include <QCoreApplication>
+#include <QSysInfo>
+#include <QTimer>
+#include <QUuid>
+#include <exception>
+
+#include "shell/LockCharacters.h"
+#include "shell/ProcessProbe.h"
+#include "shell/Settings.h"
+#include "shell/Workstation.h"
+#include "store/Database.h"
+#include "store/StoreError.h"
+#include "store/engines/Databases.h"
+
+WorkstationPresence::Identity WorkstationPresence::thisRun() {
+    QString user = qEnvironmentVariable("USER");
+    if (user.isEmpty())
+        user = qEnvironmentVariable("USERNAME");
+    if (user.isEmpty())
+        user = qEnvironmentVariable("LOGNAME");
+    return {QSysInfo::machineHostName(), user, QCoreApplication::applicationPid(),
+            QCoreApplication::applicationVersion()};
+}
+
+WorkstationPresence::WorkstationPresence(Workstation& ws)
+    : ws_(ws), identity_(thisRun()), probe_(&ProcessProbe::running),
+      session_(QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+
+WorkstationPresence::~WorkstationPresence() {
+    end();
+}
+
+QString WorkstationPresence::sessionName() const {
+    return ownRow().sessionName();
+}
+
+WorkstationRow WorkstationPresence::ownRow() const {
+    return {session_,          characters_, identity_.host, identity_.user, identity_.processId,
+            identity_.version, startedAt_,  startedAt_};
+}
+
+WorkstationRegister WorkstationPresence::registerOf(Database& db) const {
+    return WorkstationRegister(db, ws_.clock());
+}
+
+void WorkstationPresence::attach(const DatabaseLocation& location) {
+    if (db_ && location == location_)
+        return;
+    end();
+    try {
+        db_ = Databases::open(location);
+        location_ = location;
+        generation_ = db_->generation();
+        WorkstationRegister reg = registerOf(*db_);
+        reg.nameSession(sessionName());
+        WorkstationRow row = ownRow();
+        reg.add(row);
+        if (const std::optional<WorkstationRow> added = reg.row(session_))
+            startedAt_ = added->startedAt;
+        // The lock characters this workstation is set to, unless a workstation at work uses them
+        // (a record window then says so).
+        const std::optional<QString> characters = Settings::lockCharacters(ws_);
+        if (characters && LockCharacters::problem(*characters).isEmpty())
+            claim(*characters);
+    } catch (const std::exception& e) {
+        // The next beat adds the row.
+        qWarning("The workstation could not join the register of %s: %s", qPrintable(location.shown()),
+                 e.what());
+    }
+    if (!db_)
+        return;
+    if (!timer_) {
+        timer_ = new QTimer(this);
+        timer_->setInterval(beatInterval);
+        connect(timer_, &QTimer::timeout, this, &WorkstationPresence::beat);
+    }
+    timer_->start();
+}
+
+bool WorkstationPresence::attachToSettings() {
+    if (db_)
+        return true;
+    const Settings::DatabaseText stored = Settings::databaseText(ws_);
+    if (!stored.error.isEmpty())
+        return false;
+    const DatabaseLocation location = DatabaseLocation::resolve(ws_.programFolder(), stored.text);
+    try {
+        if (Databases::exists(location))
+            attach(location);
+    } catch (const std::exception& e) {
+        qWarning("The database %s could not be looked at: %s", qPrintable(location.shown()), e.what());
+    }
+    return db_ != nullptr;
+}
+
+StateJudge WorkstationPresence::judge(WorkstationRegister& reg) {
+    StateJudge judge;
+    judge.now = reg.now();
+    judge.thisHost = identity_.host;
+    judge.running = probe_;
+    judge.sessions = reg.sessions(sessionName());
+    return judge;
+}
+
+std::optional<WorkstationRow> WorkstationPresence::claim(const QString& characters) {
+    if (!db_)
+        return std::nullopt;
+    WorkstationRegister reg = registerOf(*db_);
+    std::optional<WorkstationRow> inUse;
+    db_->retriedTransaction([&] {
+        const QList<WorkstationRow> rows = reg.rows();
+        const StateJudge judged = judge(reg);
+        QStringList stoppedHere;
+        for (const WorkstationRow& row : rows) {
+            if (row.session == session_ || row.characters != characters)
+                continue;
+            const WorkstationState state = judged.of(row);
+            if (state == WorkstationState::AtWork) {
+                inUse = row;
+                return;
+            }
+            if (row.host.compare(identity_.host, Qt::CaseInsensitive) == 0)
+                stoppedHere.append(row.session);
+        }
+        for (const QString& session : std::as_const(stoppedHere))
+            reg.remove(session);
+        const bool present = reg.row(session_).has_value();
+        characters_ = characters;
+        if (present) {
+            reg.setCharacters(session_, characters);
+        } else {
+            reg.add(ownRow());
+            if (const std::optional<WorkstationRow> added = reg.row(session_))
+                startedAt_ = added->startedAt;
+        }
+        if (!stoppedHere.isEmpty())
+            leftovers_ = characters;
+    });
+    return inUse;
+}
+
+QString WorkstationPresence::sameCharactersMessage(const QString& characters, const WorkstationRow& other) {
+    return QStringLiteral(
+               "The lock characters %1 are also used by the workstation %2 (%3), which is at work. "
+               "Two workstations with the same lock characters can overwrite each other's edits. "
+               "Choose other lock characters (Utilities, Set Database Lock Characters).")
+        .arg(characters, other.host, other.user);
+}
+
+bool WorkstationPresence::ownsLeftovers(const QString& characters) const {
+    return !characters.isEmpty() && characters == leftovers_;
+}
+
+std::optional<std::pair<WorkstationRow, WorkstationState>>
+WorkstationPresence::holder(Database& db, const QString& characters) {
+    WorkstationRegister reg = registerOf(db);
+    std::optional<std::pair<WorkstationRow, WorkstationState>> found;
+    const QList<WorkstationRow> rows = reg.rows();
+    const StateJudge judged = judge(reg);
+    for (const WorkstationRow& row : rows) {
+        if (row.characters != characters)
+            continue;
+        const WorkstationState state = judged.of(row);
+        if (!found || (state == WorkstationState::AtWork && found->second != WorkstationState::AtWork))
+            found = std::make_pair(row, state);
+    }
+    return found;
+}
+
+bool WorkstationPresence::beat() {
+    if (!db_)
+        return false;
+    WorkstationRegister reg = registerOf(*db_);
+    if (db_->generation() != generation_) {
+        // A server connection opened again lost its name.
+        try {
+            reg.nameSession(sessionName());
+            generation_ = db_->generation();
+        } catch (const StoreError&) {
+            return false;
+        }
+    }
+    return reg.beat(ownRow());
+}
+
+void WorkstationPresence::end() noexcept {
+    if (timer_)
+        timer_->stop();
+    if (!db_)
+        return;
+    try {
+        registerOf(*db_).remove(session_);
+    } catch (const std::exception& e) {
+        qWarning("The workstation could not leave the register of %s: %s", qPrintable(location_.shown()),
+                 e.what());
+    }
+    db_.reset();
+    location_ = DatabaseLocation();
+}

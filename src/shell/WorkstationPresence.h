@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "store/DatabaseLocation.h"
+#include "store/WorkstationRegister.h"
+
+class Database;
+class QTimer;
+class Workstation;
+
+// This run of the program in the register of workstations of its database: the row is added
+// the first time the run opens the database (DatabaseOpener), kept fresh by a beat every
+// beatInterval while the program runs, and removed when the program ends through Exit (or this
+// object goes). The register is written through a connection of its own, so that a beat never
+// waits for a window's work, and never for long on a busy file (a busy beat is skipped).
+//
+// The row's lock characters are those a window claimed (claim()): a record window claims its
+// lock characters before it opens, the lock characters window before it keeps new ones.
+class WorkstationPresence : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::seconds beatInterval{30};
+
+    // Who this run is: the host, the user, the process and the program's version.
+    struct Identity {
+        QString host;
+        QString user;
+        qint64 processId = 0;
+        QString version;
+    };
+    static Identity thisRun();
+
+    explicit WorkstationPresence(Workstation& ws);
+    ~WorkstationPresence() override;
+
+    const Identity& identity() const { return identity_; }
+    // Tests give each workstation of one process an identity of its own.
+    void setIdentity(Identity identity) { identity_ = std::move(identity); }
+    // Whether a process of this host runs (ProcessProbe unless set).
+    void setProcessProbe(std::function<bool(qint64)> probe) { probe_ = std::move(probe); }
+    const QString& session() const { return session_; }
+    // The name of this run's connection on a server (WorkstationRow::sessionName).
+    QString sessionName() const;
+
+    // The database at `location` was opened: this run joins its register, once per location
+    // (a new location: the row in the old one is removed first). A failure is no reason to keep
+    // a window from opening: the row is added by the next beat, or at the next opening.
+    void attach(const DatabaseLocation& location);
+    bool attached() const { return db_ != nullptr; }
+    // Joins the register of the database the settings name, when there is one there; no
+    // message, nothing created. True when attached afterwards.
+    bool attachToSettings();
+
+    // Claims `characters` for this run: nullopt when no other workstation at work uses them,
+    // and then the row of this run holds them, a stopped row of this host with the same
+    // characters (this workstation before it stopped) is removed, and the locks left under
+    // them count as this run's leftovers (ownsLeftovers). Otherwise the row of the workstation
+    // at work that uses them, and nothing changes. Not attached: nullopt. Throws StoreError.
+    std::optional<WorkstationRow> claim(const QString& characters);
+    // The message shown when `characters` are used by `other`, which is at work.
+    static QString sameCharactersMessage(const QString& characters, const WorkstationRow& other);
+    // True when the locks under `characters` are leftovers of a stopped run of this workstation.
+    bool ownsLeftovers(const QString& characters) const;
+
+    // The row that uses `characters` (the one at work first) and its state, as `db` shows
+    // them; nullopt when none does. Throws StoreError.
+    std::optional<std::pair<WorkstationRow, WorkstationState>> holder(Database& db,
+                                                                      const QString& characters);
+    // How states are judged now, seen through `db`'s register. Throws StoreError.
+    StateJudge judge(WorkstationRegister& reg);
+    WorkstationRegister registerOf(Database& db) const;
+
+    // One beat now (the timer's): false when it was skipped (busy, or not attached).
+    bool beat();
+    // Leaves the register: the row is removed (best effort) and the connection closed.
+    void end() noexcept;
+
+private:
+    WorkstationRow ownRow() const;
+
+    Workstation& ws_;
+    Identity identity_;
+    std::function<bool(qint64)> probe_;
+    QString session_;
+    QString characters_;
+    qint64 startedAt_ = 0;
+    std::shared_ptr<Database> db_;
+    DatabaseLocation location_;
+    QString leftovers_; // the lock characters whose locks are this workstation's leftovers
+    QTimer* timer_ = nullptr;
+    int generation_ = 0;
+};
