@@ -116,12 +116,15 @@ std::optional<WorkstationRow> WorkstationPresence::claim(const QString& characte
         for (const WorkstationRow& row : rows) {
             if (row.session == session_ || row.characters != characters)
                 continue;
+            const bool thisHost = row.host.compare(identity_.host, Qt::CaseInsensitive) == 0;
+            if (thisHost && row.processId == identity_.processId)
+                continue; // another workstation of this very process (tests keep several in one)
             const WorkstationState state = judged.of(row);
             if (state == WorkstationState::AtWork) {
                 inUse = row;
                 return;
             }
-            if (row.host.compare(identity_.host, Qt::CaseInsensitive) == 0)
+            if (thisHost)
                 stoppedHere.append(row.session);
         }
         for (const QString& session : std::as_const(stoppedHere))
