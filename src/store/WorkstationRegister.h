@@ -60,7 +60,7 @@ struct StateJudge {
 class WorkstationRegister {
 public:
     // How long a beat may wait for a busy file or server before it is skipped.
-    static constexpr int beatWaitMs = 3;
+    static constexpr int beatWaitMs = 1;
     static constexpr int serverBeatWaitMs = 20;
 
     // `clock` tells the time on a file; a server's own clock is used on a server.

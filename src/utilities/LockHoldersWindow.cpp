@@ -52,7 +52,7 @@ LockHoldersWindow::LockHoldersWindow(Workstation& ws, std::shared_ptr<Database> 
                                    QStringLiteral("State"), QStringLiteral("Stock items"),
                                    QStringLiteral("Vendors")});
     holdersList_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    holdersList_->header()->setStretchLastSection(false);
+    holdersList_->header()->setStretchLastSection(true);
     connect(holdersList_, &QTreeWidget::currentItemChanged, this, &LockHoldersWindow::showHeld);
 
     held_ = new HeldRecordsModel(this);

@@ -23,6 +23,7 @@
 #include "store/WorkstationRegister.h"
 #include "support/Station.h"
 #include "support/TempDatabase.h"
+#include "support/TestEngine.h"
 #include "support/WindowControls.h"
 #include "utilities/LockHoldersWindow.h"
 
@@ -48,6 +49,14 @@ public:
     QString description(const QString& ref) const {
         QSqlQuery query = db().exec(u"SELECT \"Description\" FROM \"Stock\" WHERE \"StockRef\" = ?"_s, {ref});
         return query.next() ? query.value(0).toString() : u"<none>"_s;
+    }
+    // Time passes for the register: `seconds` since every row was last seen. On a file each desk's
+    // clock moves on (Desk::later); a server tells the time by its own clock, so there the rows are
+    // made older instead.
+    void passes(int seconds) const {
+        if (TestEngine::onServer())
+            db().exec(u"UPDATE \"Workstations\" SET \"LastSeen\" = \"LastSeen\" - ?"_s,
+                      {qint64(seconds) * 1000});
     }
     // The register, as "characters@host", sorted.
     QStringList workstations() const {
@@ -82,7 +91,11 @@ struct Desk {
     LockHoldersWindow* openHolders() {
         return static_cast<LockHoldersWindow*>(station.ws().windows().show(u"LockHolders"_s));
     }
-    void later(int seconds) { now = now.addSecs(seconds); }
+    // Moves this desk's clock on (on a file; see Shared::passes).
+    void later(int seconds) {
+        if (!TestEngine::onServer())
+            now = now.addSecs(seconds);
+    }
 
     QDateTime now = QDateTime::currentDateTimeUtc();
     Station station;
@@ -210,6 +223,7 @@ private slots:
 
         // Three minutes on, A has not been seen (it stopped); B has beaten meanwhile.
         b.later(180);
+        shared.passes(180);
         QVERIFY(b.ws().presence().beat());
         click(window, "cmdRefresh");
         QCOMPARE(holderLines(window), (QStringList{u"\"AB\"|alpha|stopped|1|1"_s, u"\"AB \"||unknown|1|0"_s,
@@ -241,8 +255,11 @@ private slots:
         auto wa = a.openStock();
         type(wa.get(), "txtDescription", u"typed on A"_s);
         Desk b(shared, u"CD"_s, u"beta"_s, 202);
-        b.now = a.now.addSecs(12);
+        b.now = a.now;
         LockHoldersWindow* window = b.openHolders();
+        b.later(12);
+        shared.passes(12);
+        click(window, "cmdRefresh");
         chooseHolder(window, u"\"AB\""_s);
 
         click(window, "cmdRelease"); // no answer scripted: the default button
@@ -284,8 +301,10 @@ private slots:
         Desk a(shared, u"AB"_s, u"alpha"_s, 101);
         auto wa = a.openStock(); // K1
         Desk b(shared, u"CD"_s, u"beta"_s, 202);
-        b.now = a.now.addSecs(5);
+        b.now = a.now;
         auto wb = b.openStock(); // K2
+        b.later(5);
+        shared.passes(5);
 
         addFind(wb.get(), u"K1"_s);
         QCOMPARE(b.prompter().messages(), QStringList{RecordWindow::refusedMessage(u"AB"_s)});
@@ -293,6 +312,7 @@ private slots:
                  u"AB is the workstation alpha (user of alpha), last seen 5 s ago."_s);
 
         b.later(300);
+        shared.passes(300);
         QVERIFY(b.ws().presence().beat());
         addFind(wb.get(), u"K1"_s);
         QCOMPARE(
