@@ -109,39 +109,60 @@ std::optional<WorkstationRow> WorkstationPresence::claim(const QString& characte
         return std::nullopt;
     WorkstationRegister reg = registerOf(*db_);
     std::optional<WorkstationRow> inUse;
-    db_->retriedTransaction([&] {
+    std::optional<WorkstationRow> own;
+    QStringList stoppedHere;
+    const auto look = [&] {
+        inUse.reset();
+        own.reset();
+        stoppedHere.clear();
         const QList<WorkstationRow> rows = reg.rows();
         const StateJudge judged = judge(reg);
-        QStringList stoppedHere;
         for (const WorkstationRow& row : rows) {
-            if (row.session == session_ || row.characters != characters)
+            if (row.session == session_) {
+                own = row;
+                continue;
+            }
+            if (row.characters != characters)
                 continue;
             const bool thisHost = row.host.compare(identity_.host, Qt::CaseInsensitive) == 0;
             if (thisHost && row.processId == identity_.processId)
                 continue; // another workstation of this very process (tests keep several in one)
-            const WorkstationState state = judged.of(row);
-            if (state == WorkstationState::AtWork) {
+            if (judged.of(row) == WorkstationState::AtWork) {
                 inUse = row;
                 return;
             }
             if (thisHost)
                 stoppedHere.append(row.session);
         }
-        for (const QString& session : std::as_const(stoppedHere))
-            reg.remove(session);
-        const bool present = reg.row(session_).has_value();
-        characters_ = characters;
-        if (present) {
-            reg.setCharacters(session_, characters);
-        } else {
-            reg.add(ownRow());
+    };
+    // Read first: a window whose lock characters this run holds already opens without a write.
+    db_->reading(look);
+    if (inUse)
+        return inUse;
+    if (!own || own->characters != characters || !stoppedHere.isEmpty()) {
+        db_->retriedTransaction([&] {
+            look();
+            if (inUse)
+                return;
+            for (const QString& session : std::as_const(stoppedHere))
+                reg.remove(session);
+            if (own)
+                reg.setCharacters(session_, characters);
+            else
+                reg.add(WorkstationRow{session_, characters, identity_.host, identity_.user,
+                                       identity_.processId, identity_.version, 0, 0});
+            if (!stoppedHere.isEmpty())
+                leftovers_ = characters;
+        });
+        if (inUse)
+            return inUse;
+        if (!own) {
             if (const std::optional<WorkstationRow> added = reg.row(session_))
                 startedAt_ = added->startedAt;
         }
-        if (!stoppedHere.isEmpty())
-            leftovers_ = characters;
-    });
-    return inUse;
+    }
+    characters_ = characters;
+    return std::nullopt;
 }
 
 QString WorkstationPresence::sameCharactersMessage(const QString& characters, const WorkstationRow& other) {

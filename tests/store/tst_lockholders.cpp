@@ -242,6 +242,25 @@ private slots:
         QCOMPARE(held(db, u"Stock"_s, u"StockRef"_s), QStringList{u"K2=CD"_s});
     }
 
+    // On a server each run names its connection; the names of the sessions connected are read
+    // only when this connection finds its own among them, and the time is the server's.
+    void serverListsNamedSessions() {
+        if (!TestEngine::onServer())
+            QSKIP("a file keeps no list of sessions");
+        TempDatabase data;
+        const auto other = data.openAnother();
+        WorkstationRegister mine(*data.db(), Clock([] { return noon; }));
+        WorkstationRegister theirs(*other, Clock());
+        mine.nameSession(u"ic 1 here"_s);
+        theirs.nameSession(u"ic 2 there"_s);
+        const std::optional<QSet<QString>> seen = mine.sessions(u"ic 1 here"_s);
+        QVERIFY(seen);
+        QVERIFY(seen->contains(u"ic 2 there"_s));
+        QVERIFY(!seen->contains(u"ic 3 gone"_s));
+        QCOMPARE(mine.sessions(u"ic 9 not named"_s), std::nullopt);
+        QVERIFY(qAbs(mine.now() - QDateTime::currentMSecsSinceEpoch()) < 60 * 1000); // not the clock given
+    }
+
     // A session name fits what a server keeps of it, never cut inside a character.
     void sessionNameFits() {
         WorkstationRow row = rowOf(u"s"_s, u"AB"_s, QString(40, QChar(0x00E9)), 123456);
