@@ -23,8 +23,14 @@ namespace {
 
 enum Column { Characters, Host, User, Started, LastSeen, State, StockHeld, VendorsHeld, Columns };
 
-// Lock characters as the lists show them: in quotes, so that blanks can be seen.
+// The most characters of a Lock the list shows: a Lock written by hand may be of any length.
+constexpr qsizetype shownLimit = 40;
+
+// Lock characters as the lists show them: in quotes, so that blanks can be seen; a long one cut,
+// ending in "…".
 QString quotedCharacters(const QString& characters) {
+    if (characters.size() > shownLimit)
+        return QLatin1Char('"') + characters.left(shownLimit) + QStringLiteral("\u2026");
     return QLatin1Char('"') + characters + QLatin1Char('"');
 }
 
