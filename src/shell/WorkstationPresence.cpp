@@ -2,10 +2,10 @@
 
 #include <QCoreApplication>
 #include <QSysInfo>
-#include <QTimer>
 #include <QUuid>
 #include <exception>
 
+#include "shell/Heartbeat.h"
 #include "shell/LockCharacters.h"
 #include "shell/ProcessProbe.h"
 #include "shell/Settings.h"
@@ -69,14 +69,8 @@ void WorkstationPresence::attach(const DatabaseLocation& location) {
         qWarning("The workstation could not join the register of %s: %s", qPrintable(location.shown()),
                  e.what());
     }
-    if (!db_)
-        return;
-    if (!timer_) {
-        timer_ = new QTimer(this);
-        timer_->setInterval(beatInterval);
-        connect(timer_, &QTimer::timeout, this, &WorkstationPresence::beat);
-    }
-    timer_->start();
+    if (db_)
+        heartbeat_ = std::make_unique<Heartbeat>(location_, ws_.clock(), ownRow(), beatInterval);
 }
 
 bool WorkstationPresence::attachToSettings() {
@@ -162,6 +156,8 @@ std::optional<WorkstationRow> WorkstationPresence::claim(const QString& characte
         }
     }
     characters_ = characters;
+    if (heartbeat_)
+        heartbeat_->setRow(ownRow());
     return std::nullopt;
 }
 
@@ -210,8 +206,7 @@ bool WorkstationPresence::beat() {
 }
 
 void WorkstationPresence::end() noexcept {
-    if (timer_)
-        timer_->stop();
+    heartbeat_.reset();
     if (!db_)
         return;
     try {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QObject>
 #include <QString>
 #include <chrono>
 #include <functional>
@@ -12,19 +11,19 @@
 #include "store/WorkstationRegister.h"
 
 class Database;
-class QTimer;
+class Heartbeat;
 class Workstation;
 
 // This run of the program in the register of workstations of its database: the row is added
 // the first time the run opens the database (DatabaseOpener), kept fresh by a beat every
-// beatInterval while the program runs, and removed when the program ends through Exit (or this
-// object goes). The register is written through a connection of its own, so that a beat never
-// waits for a window's work, and never for long on a busy file (a busy beat is skipped).
+// beatInterval while the program runs (Heartbeat: a thread and a connection of its own, so the
+// user never waits for a beat; a busy beat is skipped), and removed when the program ends
+// through Exit (or this object goes). The register is read and claimed through a connection of
+// this object's own.
 //
 // The row's lock characters are those a window claimed (claim()): a record window claims its
 // lock characters before it opens, the lock characters window before it keeps new ones.
-class WorkstationPresence : public QObject {
-    Q_OBJECT
+class WorkstationPresence {
 public:
     static constexpr std::chrono::seconds beatInterval{30};
 
@@ -38,7 +37,9 @@ public:
     static Identity thisRun();
 
     explicit WorkstationPresence(Workstation& ws);
-    ~WorkstationPresence() override;
+    ~WorkstationPresence();
+    WorkstationPresence(const WorkstationPresence&) = delete;
+    WorkstationPresence& operator=(const WorkstationPresence&) = delete;
 
     const Identity& identity() const { return identity_; }
     // Tests give each workstation of one process an identity of its own.
@@ -77,8 +78,11 @@ public:
     StateJudge judge(WorkstationRegister& reg);
     WorkstationRegister registerOf(Database& db) const;
 
-    // One beat now (the timer's): false when it was skipped (busy, or not attached).
+    // One beat now, on this thread (as the heartbeat's thread beats): false when it was skipped
+    // (busy, or not attached).
     bool beat();
+    // The beats in the background; nullptr when not attached.
+    const Heartbeat* heartbeat() const { return heartbeat_.get(); }
     // Leaves the register: the row is removed (best effort) and the connection closed.
     void end() noexcept;
 
@@ -94,6 +98,6 @@ private:
     std::shared_ptr<Database> db_;
     DatabaseLocation location_;
     QString leftovers_; // the lock characters whose locks are this workstation's leftovers
-    QTimer* timer_ = nullptr;
+    std::unique_ptr<Heartbeat> heartbeat_;
     int generation_ = 0;
 };
