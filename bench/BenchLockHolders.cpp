@@ -6,9 +6,11 @@
 //   release_holder_1m      one holder's 10 000 records released (LockHolders::release), by turns
 //                          with the yardstick's two "UPDATE ... WHERE Lock = ..."; the records are
 //                          locked again, untimed, before each run;
-//   heartbeat_beat         one beat of the register, the file free;
-//   heartbeat_busy_beat    one beat while another connection holds the file's write lock: skipped,
-//                          the user-interface thread held up for at most a few milliseconds.
+//   heartbeat_beat         one beat of the register, the file free (a write and its commit);
+//   heartbeat_busy_beat    one beat while another connection holds the file's write lock: skipped
+//                          after at most a few milliseconds.
+// A run beats in a thread of its own (Heartbeat): these are the costs to that thread; the
+// user-interface thread waits for none of them.
 
 #include <QSqlQuery>
 #include <memory>
@@ -68,7 +70,7 @@ Figure openFigure(BenchContext& ctx, const QString& database) {
         [&] {
             return timed([&] {
                 // The workstation joined the register in the unmeasured first run, as a run does
-                // the first time it opens the database.
+                // the first time it opens the database; the window borrows that connection.
                 QWidget* window = station.ws->windows().show(u"LockHolders"_s);
                 shown = shown && window != nullptr;
                 delete window;

@@ -89,6 +89,15 @@ bool WorkstationPresence::attachToSettings() {
     return db_ != nullptr;
 }
 
+std::shared_ptr<Database> WorkstationPresence::borrowConnection() const {
+    if (!db_)
+        return nullptr;
+    const Settings::DatabaseText stored = Settings::databaseText(ws_);
+    if (!stored.error.isEmpty() || DatabaseLocation::resolve(ws_.programFolder(), stored.text) != location_)
+        return nullptr;
+    return db_;
+}
+
 StateJudge WorkstationPresence::judge(WorkstationRegister& reg) {
     StateJudge judge;
     judge.now = reg.now();

@@ -58,6 +58,10 @@ public:
     // Joins the register of the database the settings name, when there is one there; no
     // message, nothing created. True when attached afterwards.
     bool attachToSettings();
+    // This run's connection to the database, for a window that only reads and borrows it, when
+    // attached to the database the settings name now; nullptr otherwise (the window then opens
+    // the database itself, DatabaseOpener).
+    std::shared_ptr<Database> borrowConnection() const;
 
     // Claims `characters` for this run: nullopt when no other workstation at work uses them,
     // and then the row of this run holds them, a stopped row of this host with the same

@@ -103,7 +103,11 @@ LockHoldersWindow::LockHoldersWindow(Workstation& ws, std::shared_ptr<Database> 
 }
 
 LockHoldersWindow* LockHoldersWindow::open(Workstation& ws) {
-    std::shared_ptr<Database> db = openDatabase(ws);
+    // The window only reads (and releases in one transaction): it borrows this run's connection
+    // when there is one to the database of the settings.
+    std::shared_ptr<Database> db = ws.presence().borrowConnection();
+    if (!db)
+        db = openDatabase(ws);
     if (!db)
         return nullptr;
     auto* window = new LockHoldersWindow(ws, std::move(db));
