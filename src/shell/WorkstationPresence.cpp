@@ -107,6 +107,16 @@ StateJudge WorkstationPresence::judge(WorkstationRegister& reg) {
     return judge;
 }
 
+void WorkstationPresence::keepName() {
+    if (!db_ || db_->generation() == generation_)
+        return;
+    // This run's connection was opened again (a server restarted): it is named again, outside any
+    // transaction (a name given inside one goes when it is rolled back), so that the list of
+    // sessions can be read through it.
+    registerOf(*db_).nameSession(sessionName());
+    generation_ = db_->generation();
+}
+
 std::optional<WorkstationRow> WorkstationPresence::claim(const QString& characters) {
     if (!db_)
         return std::nullopt;
@@ -138,6 +148,7 @@ std::optional<WorkstationRow> WorkstationPresence::claim(const QString& characte
                 stoppedHere.append(row.session);
         }
     };
+    keepName();
     // Read first: a window whose lock characters this run holds already opens without a write.
     db_->reading(look);
     if (inUse)
@@ -184,6 +195,7 @@ bool WorkstationPresence::ownsLeftovers(const QString& characters) const {
 
 std::optional<std::pair<WorkstationRow, WorkstationState>>
 WorkstationPresence::holder(Database& db, const QString& characters) {
+    keepName();
     WorkstationRegister reg = registerOf(db);
     std::optional<std::pair<WorkstationRow, WorkstationState>> found;
     const QList<WorkstationRow> rows = reg.rows();

@@ -78,8 +78,12 @@ public:
     // them; nullopt when none does. Throws StoreError.
     std::optional<std::pair<WorkstationRow, WorkstationState>> holder(Database& db,
                                                                       const QString& characters);
-    // How states are judged now, seen through `db`'s register. Throws StoreError.
+    // How states are judged now, seen through `db`'s register. Call keepName() first, outside
+    // any transaction. Throws StoreError.
     StateJudge judge(WorkstationRegister& reg);
+    // Names this run's connection again after it was opened again (a server restarted).
+    // Throws StoreError.
+    void keepName();
     WorkstationRegister registerOf(Database& db) const;
 
     // One beat now, on this thread (as the heartbeat's thread beats): false when it was skipped

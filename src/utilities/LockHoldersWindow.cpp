@@ -133,6 +133,7 @@ void LockHoldersWindow::refresh() {
     holders_.clear();
     try {
         const UtilityWindow::WaitCursor wait;
+        ws_.presence().keepName();
         WorkstationRegister reg = ws_.presence().registerOf(*db_);
         const QList<WorkstationRow> rows = reg.rows();
         const StateJudge judge = ws_.presence().judge(reg);
