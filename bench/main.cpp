@@ -42,6 +42,7 @@
 void benchStore(BenchContext& ctx);
 void benchVendors(BenchContext& ctx);
 void benchClearLocks(BenchContext& ctx);
+void benchLockHolders(BenchContext& ctx);
 void benchStock(BenchContext& ctx);
 void benchTransactions(BenchContext& ctx);
 void benchRepair(BenchContext& ctx);
@@ -150,6 +151,7 @@ int main(int argc, char** argv) {
         {"store", &benchStore},
         {"vendors", &benchVendors},
         {"clear locks", &benchClearLocks},
+        {"lock holders", &benchLockHolders},
         {"stock window", &benchStock},
         {"transactions", &benchTransactions, "not measured on a server yet"},
         {"repair", &benchRepair, "about the database file"},

@@ -6,6 +6,7 @@
 #include "shell/Settings.h"
 #include "shell/SharingNotice.h"
 #include "shell/Workstation.h"
+#include "shell/WorkstationPresence.h"
 #include "store/StoreError.h"
 #include "store/engines/Databases.h"
 
@@ -65,6 +66,7 @@ std::shared_ptr<Database> openDatabase(Workstation& ws) {
             db = Databases::create(location);
         }
         ws.sharingNotice().afterOpening(location, ws.prompter());
+        ws.presence().attach(location);
         return db;
     } catch (const StoreError& e) {
         ws.prompter().message(describe(what, location, e.message()), Prompter::OkExclamation);

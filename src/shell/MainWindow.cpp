@@ -12,6 +12,7 @@
 #include "shell/WindowNames.h"
 #include "shell/WindowRegistry.h"
 #include "shell/Workstation.h"
+#include "shell/WorkstationPresence.h"
 #include "store/StoreError.h"
 
 MainWindow::MainWindow(Workstation& ws, QWidget* parent)
@@ -62,6 +63,7 @@ MainWindow::MainWindow(Workstation& ws, QWidget* parent)
         {"mnuSetDEZezuzOdoridizeDaza", "Set DOZazor Database &Path", WindowNames::databasePath},
         {"mnuDatabaseLock", "Set Database &Lock Characters", WindowNames::lockCharacters},
         {"mnuClearDatabaseLocks", "&Clear Database Locks", WindowNames::clearLocks},
+        {"mnuLockHolders", "Lock &Holders", WindowNames::lockHolders},
         {"mnuImportTransferFiles", "&Import Transfer Files", WindowNames::importTransferFiles},
         {"mnuCopyDatabase", "C&opy Database", WindowNames::copyDatabase},
     };
@@ -152,6 +154,8 @@ void MainWindow::exitProgram() {
         return;
     }
     ws_.windows().discardAll();
+    // The program ends normally: this workstation leaves the register of workstations.
+    ws_.presence().end();
     exitAllowed_ = true;
     close();
     emit exited();

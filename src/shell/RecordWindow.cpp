@@ -14,8 +14,10 @@
 #include "shell/LockCharacters.h"
 #include "shell/NoDataNotice.h"
 #include "shell/Prompter.h"
+#include "shell/SeenText.h"
 #include "shell/StoredListModel.h"
 #include "shell/Workstation.h"
+#include "shell/WorkstationPresence.h"
 #include "store/Database.h"
 #include "store/RecordCursor.h"
 #include "store/StoreError.h"
@@ -66,8 +68,25 @@ bool RecordWindow::load() {
         enableMenuEntries();
         return false;
     }
+    // Two workstations at work with the same lock characters would each take the other's locks
+    // for their own.
+    try {
+        if (const std::optional<WorkstationRow> other = ws_.presence().claim(*lockCharacters)) {
+            ws_.prompter().message(WorkstationPresence::sameCharactersMessage(*lockCharacters, *other),
+                                   Prompter::OkExclamation, QStringLiteral("Record Lock"));
+            db_.reset();
+            enableMenuEntries();
+            return false;
+        }
+    } catch (const StoreError& e) {
+        ws_.prompter().message(e.message(), Prompter::OkExclamation);
+        db_.reset();
+        enableMenuEntries();
+        return false;
+    }
     try {
         lookup_ = std::make_unique<RecordLookup>(db_, rules_.keyIndex, *lockCharacters, rules_.missing, this);
+        lookup_->takeOwnLeftovers(ws_.presence().ownsLeftovers(*lockCharacters));
         if (vendor_)
             vendor_->open(db_);
         openCursors();
@@ -140,7 +159,33 @@ void RecordWindow::showOutcome(const QString& key, const RecordLookup::Result& r
 }
 
 void RecordWindow::showRefused(const QString& holder) {
-    ws_.prompter().message(refusedMessage(holder), rules_.refusedButtons, QStringLiteral("Record Lock"));
+    // Who the holder is, when the register knows: a line under the message. A register that
+    // cannot be read leaves the message as it is.
+    QString details;
+    try {
+        if (db_) {
+            if (const auto known = ws_.presence().holder(*db_, holder))
+                details =
+                    holderDetails(holder, known->first, known->second, ws_.presence().registerOf(*db_).now());
+        }
+    } catch (const StoreError&) {
+        details.clear();
+    }
+    if (details.isEmpty())
+        ws_.prompter().message(refusedMessage(holder), rules_.refusedButtons, QStringLiteral("Record Lock"));
+    else
+        ws_.prompter().message(refusedMessage(holder), details, rules_.refusedButtons,
+                               QStringLiteral("Record Lock"));
+}
+
+QString RecordWindow::holderDetails(const QString& holder, const WorkstationRow& row, WorkstationState state,
+                                    qint64 now) {
+    QString details = QStringLiteral("%1 is the workstation %2 (%3), last seen %4.")
+                          .arg(holder, row.host, row.user, SeenText::of(row.lastSeen, now));
+    if (state == WorkstationState::Stopped)
+        details +=
+            QStringLiteral(" It seems to have stopped; Utilities, Lock Holders can release its records.");
+    return details;
 }
 
 void RecordWindow::showScan(RecordLookup::Scan scan) {

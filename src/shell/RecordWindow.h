@@ -10,6 +10,7 @@
 #include "shell/SuggestionSource.h"
 #include "shell/VendorDetails.h"
 #include "store/RecordLookup.h"
+#include "store/WorkstationRegister.h"
 
 class Database;
 class FindSuggestions;
@@ -87,6 +88,11 @@ public:
         return QStringLiteral("All records currently in use please try later");
     }
     static QString refusedMessage(const QString& holder);
+    // The line under refusedMessage() when the register knows the holder: who and where it is,
+    // when it was last seen (`now`: the time by which the row was judged), and, when it seems
+    // to have stopped, where its records can be released.
+    static QString holderDetails(const QString& holder, const WorkstationRow& row, WorkstationState state,
+                                 qint64 now);
     static QString deleteQuestion() { return QStringLiteral("Do you really want to Delete this Record"); }
     // A save of the record on view refused (SaveRefused): `holder` holds it now, or, when empty,
     // another workstation changed it.

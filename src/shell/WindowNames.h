@@ -18,6 +18,7 @@ inline constexpr QLatin1StringView repair{"DEVadovEduzudazAreriv"};
 inline constexpr QLatin1StringView databasePath{"DurEVEvozevudAviv"};
 inline constexpr QLatin1StringView lockCharacters{"DevADAzozuredUrivOvezir"};
 inline constexpr QLatin1StringView clearLocks{"ZEDovurUvezuZadov"};
+inline constexpr QLatin1StringView lockHolders{"LockHolders"};
 inline constexpr QLatin1StringView importTransferFiles{"ImportTransferFiles"};
 inline constexpr QLatin1StringView copyDatabase{"CopyDatabase"};
 

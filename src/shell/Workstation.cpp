@@ -4,10 +4,12 @@
 
 #include "shell/SharingNotice.h"
 #include "shell/WindowRegistry.h"
+#include "shell/WorkstationPresence.h"
 
 Workstation::Workstation(QString programFolder, Prompter& prompter)
     : programFolder_(QDir::toNativeSeparators(programFolder)), prompter_(prompter),
-      windows_(std::make_unique<WindowRegistry>(*this)), sharingNotice_(std::make_unique<SharingNotice>()) {}
+      windows_(std::make_unique<WindowRegistry>(*this)), sharingNotice_(std::make_unique<SharingNotice>()),
+      presence_(std::make_unique<WorkstationPresence>(*this)) {}
 
 Workstation::~Workstation() = default;
 

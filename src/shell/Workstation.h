@@ -10,6 +10,7 @@
 class Prompter;
 class SharingNotice;
 class WindowRegistry;
+class WorkstationPresence;
 
 // Everything a window needs to know about the workstation it runs on, handed to every window:
 // the program folder (taken once at start, never changed afterwards), the prompter, the
@@ -33,6 +34,8 @@ public:
     SharingNotice& sharingNotice() { return *sharingNotice_; }
     const Clock& clock() const { return clock_; }
     void setClock(Clock clock) { clock_ = std::move(clock); }
+    // This run in the register of workstations of its database.
+    WorkstationPresence& presence() { return *presence_; }
     // Where the windows' key pauses come from (tests end them at will).
     KeyPauses& keyPauses() { return keyPauses_; }
 
@@ -44,4 +47,5 @@ private:
     std::unique_ptr<SharingNotice> sharingNotice_;
     Clock clock_;
     KeyPauses keyPauses_;
+    std::unique_ptr<WorkstationPresence> presence_;
 };

@@ -121,6 +121,21 @@ public:
         Q_UNUSED(location)
         return false;
     }
+    // The database's own clock as SQL text: milliseconds since 1970, UTC. Empty where the
+    // database has no clock of its own (a file: each workstation tells the time by its own).
+    virtual QString clockExpression() const { return {}; }
+    // The statement that gives this connection a name that the server's list of sessions shows
+    // (the name bound), and the query of the names of the sessions now on this database. Empty
+    // where the engine keeps no such list (a file).
+    virtual QString nameSessionStatement() const { return {}; }
+    virtual QString sessionNamesStatement() const { return {}; }
+    // The statements that make the rest of a write transaction give up after `limitMs` where it
+    // would wait for a busy server; empty where the busy wait is set otherwise (BusyWait::Shared,
+    // a file).
+    virtual QStringList briefWaitStatements(int limitMs) const {
+        Q_UNUSED(limitMs)
+        return {};
+    }
     // The statement that starts a transaction that is going to write.
     virtual QString beginWriteStatement() const { return QStringLiteral("BEGIN"); }
     // The statement that starts a transaction that only reads.

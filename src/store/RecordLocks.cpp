@@ -54,14 +54,17 @@ RecordLocks::Result RecordLocks::take(const QString& key) {
     // Free, or the record this window holds already (asked for again: it stays held). A record
     // that merely carries our lock characters is not ours to take: it may be the leftover of a
     // window that never closed, or of a workstation given the same characters.
+    // A leftover of a stopped run of this same workstation counts as free when the register said so
+    // (takeOwnLeftovers).
     const QString update = sql("UPDATE {table} SET {Lock} = ? WHERE {key} = ? AND ({Lock} = ? OR (? = 1 AND "
-                               "{Lock} = ? AND {key} = ?))");
+                               "{Lock} = ? AND {key} = ?) OR (? = 1 AND {Lock} = ?))");
 
     for (int attempt = 0; attempt < takeAttempts; ++attempt) {
         bool taken = false;
         db_->retriedTransaction([&] {
             lockInKeyOrder(key);
-            QSqlQuery query = db_->exec(update, {mine_, key, emptyText(), holding_ ? 1 : 0, mine_, held_});
+            QSqlQuery query = db_->exec(update, {mine_, key, emptyText(), holding_ ? 1 : 0, mine_, held_,
+                                                 ownLeftovers_ ? 1 : 0, mine_});
             taken = query.numRowsAffected() > 0;
             if (taken)
                 releaseLeft(key);
@@ -225,11 +228,12 @@ std::optional<QString> RecordLocks::firstFree(Order order) const {
     const QString select =
         SqlText::statement("SELECT {key} FROM {table} WHERE {RecordNo} NOT IN (SELECT {RecordNo} FROM "
                            "{table} WHERE {Lock} <> '' "
-                           "AND NOT (? = 1 AND {Lock} = ? AND {key} = ?)) ORDER BY {order} LIMIT 1",
+                           "AND NOT (? = 1 AND {Lock} = ? AND {key} = ?) AND NOT (? = 1 AND {Lock} = ?)) "
+                           "ORDER BY {order} LIMIT 1",
                            {{"table", SqlText::quoted(table_->name)},
                             {"key", SqlText::quoted(keyColumn_)},
                             {"order", order == Order::Key ? sql("{key}, {RecordNo}") : sql("{RecordNo}")}});
-    QSqlQuery query = db_->exec(select, {holding_ ? 1 : 0, mine_, held_});
+    QSqlQuery query = db_->exec(select, {holding_ ? 1 : 0, mine_, held_, ownLeftovers_ ? 1 : 0, mine_});
     if (!query.next())
         return std::nullopt;
     return query.value(0).toString();

@@ -53,6 +53,14 @@ public:
     const QString& keyColumn() const { return keyColumn_; }
     const QString& lockCharacters() const { return mine_; }
 
+    // Whether a record whose Lock holds this workstation's lock characters, though this window
+    // does not hold it, counts as free: true when the register showed that a run of this same
+    // workstation (same host, same lock characters) stopped without ending, so those locks are
+    // its leftovers. Off by default: such a lock may be another workstation's with the same
+    // characters. The take replaces the leftover lock in its one conditional statement.
+    void takeOwnLeftovers(bool on) { ownLeftovers_ = on; }
+    bool takesOwnLeftovers() const { return ownLeftovers_; }
+
     // The key of the record this window holds, as it was asked for; empty when none.
     const QString& held() const { return held_; }
     bool holding() const { return holding_; }
@@ -110,5 +118,6 @@ private:
     QString mine_;
     QString held_;
     bool holding_ = false;
+    bool ownLeftovers_ = false;
     std::optional<Refused> refused_; // the last refused change of the record held
 };

@@ -68,6 +68,8 @@ public:
     // only through this class.
     RecordCursor& cursor() const { return *cursor_; }
     const RecordLocks& locks() const { return locks_; }
+    // RecordLocks::takeOwnLeftovers.
+    void takeOwnLeftovers(bool on) { locks_.takeOwnLeftovers(on); }
     bool hasRecordOnView() const;
     // The key column of the record on view as stored; empty when nothing is on view.
     QString keyOnView() const;

@@ -64,7 +64,8 @@ inline constexpr auto recordNoColumn = "RecordNo";
 inline constexpr auto lockColumn = "Lock";
 // Version 1: the tables and their key indexes. Version 2: the read indexes (readIndexes()).
 // Version 3: the record counts (countsTable). Version 4: the word indexes (wordIndexes()).
-inline constexpr int version = 4;
+// Version 5: the register of workstations (workstationsTable).
+inline constexpr int version = 5;
 
 // How many records each selection list has, kept by the database itself (triggers of each engine)
 // in the same transaction as every add and delete of a record, and every change of a stock item's
@@ -76,6 +77,22 @@ inline constexpr auto countsListColumn = "List";
 inline constexpr auto countsVendorColumn = "Vendor";
 inline constexpr auto countsRecordsColumn = "Records";
 inline constexpr int countsSince = 3;
+
+// The workstations that have the database open, one row per run of the program (Session, made
+// up when the run first opens the database): its lock characters, who and where it is, and
+// when it started and was last seen (milliseconds since 1970, UTC). A run adds its row, keeps
+// LastSeen fresh while it runs and removes the row when it ends; a row left behind is a
+// workstation that stopped without ending.
+inline constexpr auto workstationsTable = "Workstations";
+inline constexpr auto sessionColumn = "Session";
+inline constexpr auto lockCharactersColumn = "LockCharacters";
+inline constexpr auto hostColumn = "Host";
+inline constexpr auto userColumn = "UserName";
+inline constexpr auto processColumn = "ProcessId";
+inline constexpr auto versionColumn = "ProgramVersion";
+inline constexpr auto startedColumn = "StartedAt";
+inline constexpr auto lastSeenColumn = "LastSeen";
+inline constexpr int workstationsSince = 5;
 
 // The small table that records which version of this schema a database file has, so that a
 // later release can upgrade a file one version at a time: one row per setting (Name, Value).

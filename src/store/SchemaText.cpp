@@ -46,6 +46,18 @@ QString countsFillStatement() {
                               "GROUP BY {Supplier}");
 }
 
+// The register of workstations. "IF NOT EXISTS": a file that was set back to an older version by
+// hand and upgraded again keeps the rows it has.
+QString workstationsTableStatement(const Words& words) {
+    return SqlText::statement(
+        "CREATE TABLE IF NOT EXISTS {Workstations} ({Session} {text} NOT NULL PRIMARY KEY, "
+        "{LockCharacters} {text} NOT NULL DEFAULT '', {Host} {text} NOT NULL DEFAULT '', "
+        "{UserName} {text} NOT NULL DEFAULT '', {ProcessId} {integer} NOT NULL DEFAULT 0, "
+        "{ProgramVersion} {text} NOT NULL DEFAULT '', {StartedAt} {integer} NOT NULL DEFAULT 0, "
+        "{LastSeen} {integer} NOT NULL DEFAULT 0)",
+        {{"text", words.text}, {"integer", words.integer}});
+}
+
 } // namespace
 
 QStringList create(const Words& words) {
@@ -74,6 +86,7 @@ QStringList create(const Words& words) {
         {{"text", words.text}}));
     statements.append(countsTableStatement(words));
     statements.append(countsFillStatement());
+    statements.append(workstationsTableStatement(words));
     return statements;
 }
 
@@ -119,6 +132,10 @@ QStringList upgrade(const Words& words, int fromVersion) {
         return toVersion2(words);
     case 3:
         return toVersion3(words);
+    case 4:
+        return {}; // the word indexes: each engine makes its own
+    case 5:
+        return {workstationsTableStatement(words)};
     default:
         return {};
     }

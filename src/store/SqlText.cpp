@@ -11,10 +11,15 @@ namespace {
 const QSet<QString>& schemaNames() {
     static const QSet<QString> names = [] {
         QSet<QString> all{
-            QLatin1String(Schema::recordNoColumn),     QLatin1String(Schema::metaTable),
-            QLatin1String(Schema::metaNameColumn),     QLatin1String(Schema::metaValueColumn),
-            QLatin1String(Schema::countsTable),        QLatin1String(Schema::countsListColumn),
-            QLatin1String(Schema::countsVendorColumn), QLatin1String(Schema::countsRecordsColumn)};
+            QLatin1String(Schema::recordNoColumn),       QLatin1String(Schema::metaTable),
+            QLatin1String(Schema::metaNameColumn),       QLatin1String(Schema::metaValueColumn),
+            QLatin1String(Schema::countsTable),          QLatin1String(Schema::countsListColumn),
+            QLatin1String(Schema::countsVendorColumn),   QLatin1String(Schema::countsRecordsColumn),
+            QLatin1String(Schema::workstationsTable),    QLatin1String(Schema::sessionColumn),
+            QLatin1String(Schema::lockCharactersColumn), QLatin1String(Schema::hostColumn),
+            QLatin1String(Schema::userColumn),           QLatin1String(Schema::processColumn),
+            QLatin1String(Schema::versionColumn),        QLatin1String(Schema::startedColumn),
+            QLatin1String(Schema::lastSeenColumn)};
         for (const TableInfo* table : Schema::tables()) {
             all.insert(table->name);
             for (const ColumnInfo& column : table->columns)

@@ -12,6 +12,8 @@
 #include "shell/UtilityWindow.h"
 #include "shell/WindowNames.h"
 #include "shell/Workstation.h"
+#include "shell/WorkstationPresence.h"
+#include "store/StoreError.h"
 
 LockCharactersWindow::LockCharactersWindow(Workstation& ws, QWidget* parent)
     : QWidget(parent), ws_(ws), lock_(new QLineEdit(this)) {
@@ -52,6 +54,28 @@ void LockCharactersWindow::change() {
         ws_.prompter().message(problem, Prompter::OkCancel, QStringLiteral("Continue"));
         load(); // what was refused never looks as if it were in effect
         return;
+    }
+    // Characters that a workstation at work uses already would let the two take each other's
+    // locks for their own.
+    WorkstationPresence& presence = ws_.presence();
+    if (presence.attachToSettings()) {
+        try {
+            if (const std::optional<WorkstationRow> other = presence.claim(text)) {
+                ws_.prompter().message(WorkstationPresence::sameCharactersMessage(text, *other),
+                                       Prompter::OkExclamation);
+                load();
+                return;
+            }
+        } catch (const StoreError& e) {
+            ws_.prompter().message(
+                QStringLiteral(
+                    "The lock characters were not changed: the workstations using the database could "
+                    "not be read.\n%1")
+                    .arg(e.message()),
+                Prompter::OkExclamation);
+            load();
+            return;
+        }
     }
     const FileResult written = Settings::writeLockCharacters(ws_, text);
     if (!written.ok()) {

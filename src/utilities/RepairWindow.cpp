@@ -14,6 +14,7 @@
 #include "shell/WindowNames.h"
 #include "shell/WindowRegistry.h"
 #include "shell/Workstation.h"
+#include "shell/WorkstationPresence.h"
 #include "store/engines/Databases.h"
 
 namespace {
@@ -132,7 +133,11 @@ void RepairWindow::repair() {
     RepairResult result;
     {
         const UtilityWindow::WaitCursor wait;
+        // This run leaves the register while the repair has the file (its connections closed,
+        // so that a rebuilt file can take the old one's place), and joins it again afterwards.
+        ws_.presence().end();
         result = Databases::repair(*location_);
+        ws_.presence().attachToSettings();
     }
 
     ws_.prompter().message(location_->shown() + QStringLiteral(" End of repair procedure!") +

@@ -8,6 +8,7 @@
 #include "utilities/CopyDatabaseWindow.h"
 #include "utilities/DatabasePathWindow.h"
 #include "utilities/LockCharactersWindow.h"
+#include "utilities/LockHoldersWindow.h"
 #include "utilities/RepairWindow.h"
 
 void registerUtilityWindows(WindowRegistry& registry) {
@@ -28,6 +29,8 @@ void registerUtilityWindows(WindowRegistry& registry) {
     });
     registry.add(WindowNames::clearLocks,
                  [](Workstation& ws) -> QWidget* { return ClearLocksWindow::open(ws); });
+    registry.add(WindowNames::lockHolders,
+                 [](Workstation& ws) -> QWidget* { return LockHoldersWindow::open(ws); });
     registry.add(WindowNames::copyDatabase, [](Workstation& ws) -> QWidget* {
         auto* window = new CopyDatabaseWindow(ws);
         window->load();

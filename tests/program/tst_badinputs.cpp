@@ -58,6 +58,7 @@ QString windowOf(const QString& entry) {
         {u"mnuRepairDataBase"_s, u"DEVadovEduzudazAreriv"_s},
         {u"repair"_s, u"DEVadovEduzudazAreriv"_s},
         {u"mnuClearDatabaseLocks"_s, u"ZEDovurUvezuZadov"_s},
+        {u"mnuLockHolders"_s, u"LockHolders"_s},
     };
     return windows.value(entry);
 }
@@ -118,6 +119,8 @@ private slots:
             << u"VUDavarUdo.ini is a named pipe"_s << true << false;
         row(settings, u"fifo"_s, u"mnuClearDatabaseLocks"_s)
             << u"VUDavarUdo.ini is a named pipe"_s << false << false;
+        row(settings, u"fifo"_s, u"mnuLockHolders"_s)
+            << u"VUDavarUdo.ini is a named pipe"_s << false << false;
 
         // Help text and topic hand-off.
         row(help, u"fifo"_s, u"help"_s) << u"VORivodUrer.txt is a named pipe"_s << false << false;
@@ -151,6 +154,8 @@ private slots:
         row(database, u"/dev/zero"_s, stock) << u"is not a plain file"_s << false << false;
         row(database, u"folder"_s, stock) << u"is a folder, not a database file"_s << false << false;
         row(database, u"fifo"_s, u"mnuClearDatabaseLocks"_s) << u"is not a plain file"_s << false << false;
+        row(database, u"fifo"_s, u"mnuLockHolders"_s) << u"is not a plain file"_s << false << false;
+        row(database, u"10 MB lock"_s, u"mnuLockHolders"_s) << QString() << true << false;
         row(database, u"text"_s, u"repair"_s) << u"Repair unsuccessful!\rError number: 26"_s << true << false;
         row(database, u"10 MB lock"_s, u"find held"_s) << u"Record In Use by xxx"_s << true << false;
     }

@@ -85,6 +85,7 @@ private slots:
             {"mnuSetDEZezuzOdoridizeDaza", "DurEVEvozevudAviv"},
             {"mnuDatabaseLock", "DevADAzozuredUrivOvezir"},
             {"mnuClearDatabaseLocks", "ZEDovurUvezuZadov"},
+            {"mnuLockHolders", "LockHolders"},
             {"mnuImportTransferFiles", "ImportTransferFiles"},
             {"mnuCopyDatabase", "CopyDatabase"},
         };

@@ -131,6 +131,7 @@ private slots:
                                          u"mnuSetDEZezuzOdoridizeDaza=Set DOZazor Database &Path"_s,
                                          u"mnuDatabaseLock=Set Database &Lock Characters"_s,
                                          u"mnuClearDatabaseLocks=&Clear Database Locks"_s,
+                                         u"mnuLockHolders=Lock &Holders"_s,
                                          u"mnuImportTransferFiles=&Import Transfer Files"_s,
                                          u"mnuCopyDatabase=C&opy Database"_s}));
 

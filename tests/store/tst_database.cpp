@@ -18,6 +18,7 @@
 #include "store/Schema.h"
 #include "store/StoreError.h"
 #include "store/Suggestions.h"
+#include "store/WorkstationRegister.h"
 #include "store/engines/Databases.h"
 #include "store/sqlite/SqliteEngine.h"
 #include "support/SteppingTimer.h"
@@ -207,7 +208,7 @@ void TestDatabase::createMakesEveryTableAndIndex() {
     // The word indexes' full-text tables and the tables the engine keeps them in.
     tables.removeIf([](const QString& name) { return name.contains(u"Words_"_s); });
     QCOMPARE(tables, (QStringList{u"Meta"_s, u"RecordCounts"_s, u"Stock"_s, u"StockTransactions"_s,
-                                  u"StockWords"_s, u"Supplier"_s, u"SupplierWords"_s}));
+                                  u"StockWords"_s, u"Supplier"_s, u"SupplierWords"_s, u"Workstations"_s}));
     QCOMPARE(
         column(
             db->exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' ORDER BY name"))),
@@ -278,6 +279,7 @@ void TestDatabase::openUpgradesVersion2ToTheRecordCounts() {
                      {QString::fromLatin1(ref), ref[1] == '3' ? u"V2"_s : u"V1"_s});
         old.exec(QStringLiteral("INSERT INTO \"Supplier\" (\"SupplierID\") VALUES ('V1')"));
         dropRecordCounts(old);
+        old.exec(QStringLiteral("DROP TABLE \"Workstations\""));
         old.exec(QStringLiteral("UPDATE \"Meta\" SET \"Value\" = '2' WHERE \"Name\" = 'SchemaVersion'"));
     });
 
@@ -296,6 +298,12 @@ void TestDatabase::openUpgradesVersion2ToTheRecordCounts() {
     const QList<Suggestion> byVendor = Suggestions::find(*db, Schema::stockWords(), u"v2"_s);
     QCOMPARE(byVendor.size(), 1);
     QCOMPARE(byVendor.first().key, u"K3"_s);
+    // The register of workstations (version 5) is there, empty, and takes rows.
+    QCOMPARE(column(db->exec(QStringLiteral("SELECT count(*) FROM \"Workstations\""))), QStringList{u"0"_s});
+    WorkstationRegister workstations(*db, Clock());
+    workstations.add(WorkstationRow{u"s1"_s, u"AB"_s, u"alpha"_s, u"ann"_s, 12, u"1.0"_s, 0, 0});
+    QCOMPARE(workstations.rows().size(), 1);
+    QVERIFY(workstations.rows().first().lastSeen > 0);
     // Kept from now on, also by the workstation that opened it before the upgrade.
     old.exec(QStringLiteral("INSERT INTO \"Stock\" (\"StockRef\", \"Supplier\") VALUES ('K4', 'V2')"));
     db->exec(QStringLiteral("DELETE FROM \"Supplier\""));

@@ -57,6 +57,21 @@ public:
                      const std::function<void()>& work) const override;
     void withoutStepLimit(QSqlDatabase& db, const DatabaseLocation& location,
                           const std::function<void()>& work) const override;
+    QString clockExpression() const override {
+        return QStringLiteral("CAST(floor(extract(epoch FROM clock_timestamp()) * 1000) AS BIGINT)");
+    }
+    QString nameSessionStatement() const override {
+        return QStringLiteral("SELECT set_config('application_name', ?, false)");
+    }
+    QString sessionNamesStatement() const override {
+        return QStringLiteral(
+            "SELECT application_name FROM pg_stat_activity WHERE datname = current_database()");
+    }
+    QStringList briefWaitStatements(int limitMs) const override {
+        const QString ms = QString::number(limitMs);
+        return {QStringLiteral("SET LOCAL lock_timeout = ") + ms,
+                QStringLiteral("SET LOCAL statement_timeout = ") + ms};
+    }
     bool streamsQueries() const override;
     QString ignoringCase(const QString& expression) const override;
     QString numberOrZero(const QString& expression) const override;
