@@ -57,6 +57,9 @@ LockHoldersWindow::LockHoldersWindow(Workstation& ws, std::shared_ptr<Database> 
                                    QStringLiteral("Started"), QStringLiteral("Last seen"),
                                    QStringLiteral("State"), QStringLiteral("Stock items"),
                                    QStringLiteral("Vendors")});
+    // The counts stand right, under titles that stand right too.
+    for (const int column : {int(StockHeld), int(VendorsHeld)})
+        holdersList_->headerItem()->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
     holdersList_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     holdersList_->header()->setStretchLastSection(true);
     connect(holdersList_, &QTreeWidget::currentItemChanged, this, &LockHoldersWindow::showHeld);
