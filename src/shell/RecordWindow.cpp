@@ -68,18 +68,7 @@ bool RecordWindow::load() {
         enableMenuEntries();
         return false;
     }
-    // Two workstations at work with the same lock characters would each take the other's locks
-    // for their own.
-    try {
-        if (const std::optional<WorkstationRow> other = ws_.presence().claim(*lockCharacters)) {
-            ws_.prompter().message(WorkstationPresence::sameCharactersMessage(*lockCharacters, *other),
-                                   Prompter::OkExclamation, QStringLiteral("Record Lock"));
-            db_.reset();
-            enableMenuEntries();
-            return false;
-        }
-    } catch (const StoreError& e) {
-        ws_.prompter().message(e.message(), Prompter::OkExclamation);
+    if (!claimLockCharacters(*lockCharacters)) {
         db_.reset();
         enableMenuEntries();
         return false;
@@ -156,6 +145,22 @@ void RecordWindow::showOutcome(const QString& key, const RecordLookup::Result& r
         nothingShown();
         break;
     }
+}
+
+// Two workstations at work with the same lock characters would each take the other's locks for
+// their own: false, the user told why, when another has them (or the register cannot be read).
+bool RecordWindow::claimLockCharacters(const QString& characters) {
+    try {
+        if (const std::optional<WorkstationRow> other = ws_.presence().claim(characters)) {
+            ws_.prompter().message(WorkstationPresence::sameCharactersMessage(characters, *other),
+                                   Prompter::OkExclamation, QStringLiteral("Record Lock"));
+            return false;
+        }
+    } catch (const StoreError& e) {
+        ws_.prompter().message(e.message(), Prompter::OkExclamation);
+        return false;
+    }
+    return true;
 }
 
 void RecordWindow::showRefused(const QString& holder) {

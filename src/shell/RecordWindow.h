@@ -234,6 +234,7 @@ protected:
 
 private:
     void showOutcome(const QString& key, const RecordLookup::Result& result);
+    bool claimLockCharacters(const QString& characters);
     void showRefused(const QString& holder);
     void showScan(RecordLookup::Scan scan);
     void closeAllInUse();
