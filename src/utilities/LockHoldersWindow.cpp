@@ -23,14 +23,16 @@ namespace {
 
 enum Column { Characters, Host, User, Started, LastSeen, State, StockHeld, VendorsHeld, Columns };
 
-// The most characters of a Lock the list shows: a Lock written by hand may be of any length.
-constexpr qsizetype shownLimit = 40;
+// The most characters of a Lock the list shows, and its tip: a Lock written by hand may be of
+// any length, and the other columns stay in view.
+constexpr qsizetype shownLimit = 12;
+constexpr qsizetype tipLimit = 200;
 
-// Lock characters as the lists show them: in quotes, so that blanks can be seen; a long one cut,
-// ending in "…".
-QString quotedCharacters(const QString& characters) {
-    if (characters.size() > shownLimit)
-        return QLatin1Char('"') + characters.left(shownLimit) + QStringLiteral("\u2026");
+// Lock characters as the lists show them: in quotes, so that blanks can be seen; a long one cut
+// after `limit`, ending in "…".
+QString quotedCharacters(const QString& characters, qsizetype limit = shownLimit) {
+    if (characters.size() > limit)
+        return QLatin1Char('"') + characters.left(limit) + QStringLiteral("\u2026");
     return QLatin1Char('"') + characters + QLatin1Char('"');
 }
 
@@ -152,6 +154,8 @@ void LockHoldersWindow::refresh() {
         auto* item = new QTreeWidgetItem(holdersList_);
         item->setData(Characters, Qt::UserRole, int(i));
         item->setText(Characters, quotedCharacters(holder.characters));
+        if (holder.characters.size() > shownLimit)
+            item->setToolTip(Characters, quotedCharacters(holder.characters, tipLimit));
         if (holder.registered) {
             item->setText(Host, holder.row.host);
             item->setText(User, holder.row.user);
