@@ -48,7 +48,9 @@ ReportsWindow::ReportsWindow(Workstation& ws, std::shared_ptr<Database> db, QWid
 ReportsWindow::~ReportsWindow() = default;
 
 ReportsWindow* ReportsWindow::open(Workstation& ws) {
-    std::shared_ptr<Database> db = openDatabase(ws);
+    // A report's rows come in a stream while its progress window lets the other windows go on:
+    // on a server, over a connection of its own.
+    std::shared_ptr<Database> db = openDatabase(ws, Connection::Own);
     if (!db)
         return nullptr;
     return new ReportsWindow(ws, std::move(db));

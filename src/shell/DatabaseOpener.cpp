@@ -21,11 +21,22 @@ QString describe(const QString& what, const DatabaseLocation& location, const QS
 
 } // namespace
 
-std::shared_ptr<Database> openDatabase(Workstation& ws) {
+std::shared_ptr<Database> openDatabase(Workstation& ws, Connection connection) {
     const std::optional<DatabaseLocation> stored = Settings::databaseLocation(ws);
     if (!stored)
         return nullptr;
     const DatabaseLocation& location = *stored;
+    const bool shared = location.isServer() && connection == Connection::Shared;
+    if (shared) {
+        // Opened afresh (and upgraded, or refused) when the database is no longer of the version
+        // the connection opened, or cannot be read through it.
+        try {
+            std::shared_ptr<Database> open = ws.presence().connectionTo(location);
+            if (open && open->isOfThisRelease())
+                return open;
+        } catch (const StoreError&) {
+        }
+    }
     QString what = QStringLiteral("opened");
     try {
         std::shared_ptr<Database> db;
@@ -66,7 +77,7 @@ std::shared_ptr<Database> openDatabase(Workstation& ws) {
             db = Databases::create(location);
         }
         ws.sharingNotice().afterOpening(location, ws.prompter());
-        ws.presence().attach(location);
+        ws.presence().attach(location, shared ? db : nullptr);
         return db;
     } catch (const StoreError& e) {
         ws.prompter().message(describe(what, location, e.message()), Prompter::OkExclamation);

@@ -45,12 +45,12 @@ WorkstationRegister WorkstationPresence::registerOf(Database& db) const {
     return WorkstationRegister(db, ws_.clock());
 }
 
-void WorkstationPresence::attach(const DatabaseLocation& location) {
-    if (db_ && location == location_)
+void WorkstationPresence::attach(const DatabaseLocation& location, std::shared_ptr<Database> opened) {
+    if (db_ && location == location_ && (!opened || opened == db_))
         return;
     end();
     try {
-        db_ = Databases::open(location);
+        db_ = opened ? std::move(opened) : Databases::open(location);
         location_ = location;
         generation_ = db_->generation();
         WorkstationRegister reg = registerOf(*db_);
@@ -87,6 +87,10 @@ bool WorkstationPresence::attachToSettings() {
         qWarning("The database %s could not be looked at: %s", qPrintable(location.shown()), e.what());
     }
     return db_ != nullptr;
+}
+
+std::shared_ptr<Database> WorkstationPresence::connectionTo(const DatabaseLocation& location) const {
+    return db_ && location == location_ ? db_ : nullptr;
 }
 
 std::shared_ptr<Database> WorkstationPresence::borrowConnection() const {

@@ -52,8 +52,13 @@ public:
 
     // The database at `location` was opened: this run joins its register, once per location
     // (a new location: the row in the old one is removed first). A failure is no reason to keep
-    // a window from opening: the row is added by the next beat, or at the next opening.
-    void attach(const DatabaseLocation& location);
+    // a window from opening: the row is added by the next beat, or at the next opening. `opened`,
+    // when given, is the connection to keep (the workstation's one connection to a server, which
+    // the windows share; a new one given for the same location takes the place of the old);
+    // otherwise one is opened for the register.
+    void attach(const DatabaseLocation& location, std::shared_ptr<Database> opened = nullptr);
+    // This run's connection when it is to `location`; nullptr otherwise.
+    std::shared_ptr<Database> connectionTo(const DatabaseLocation& location) const;
     bool attached() const { return db_ != nullptr; }
     // Joins the register of the database the settings name, when there is one there; no
     // message, nothing created. True when attached afterwards.

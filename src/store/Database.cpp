@@ -5,6 +5,8 @@
 #include <QSqlRecord>
 #include <QStringList>
 #include <QUuid>
+#include <exception>
+#include <utility>
 
 #include "store/BusyWait.h"
 #include "store/Engine.h"
@@ -52,6 +54,8 @@ Database::~Database() {
 }
 
 void Database::release() noexcept {
+    kept_.clear();
+    failedInTransaction_.clear();
     if (db_.isOpen())
         db_.close();
     db_ = QSqlDatabase();
@@ -186,11 +190,17 @@ int Database::checkTables() {
 }
 
 QString Database::storedVersion() {
-    QSqlQuery query = exec(SqlText::statement("SELECT {Value} FROM {Meta} WHERE {Name} = ?"),
-                           {QString::fromLatin1(Schema::versionSetting)});
-    const QString text = query.next() ? query.value(0).toString() : QString();
-    query.finish();
+    QString text;
+    runKept(SqlText::statement("SELECT {Value} FROM {Meta} WHERE {Name} = ?"),
+            {QString::fromLatin1(Schema::versionSetting)}, [&](QSqlQuery& query) {
+                if (query.next())
+                    text = query.value(0).toString();
+            });
     return text;
+}
+
+bool Database::isOfThisRelease() {
+    return storedVersion().trimmed() == QString::number(Schema::version);
 }
 
 // One version step at a time, each in a transaction of its own: a step that fails leaves the
@@ -274,6 +284,61 @@ void Database::run(QSqlQuery& prepared, const QVariantList& values) {
     });
 }
 
+Database::Kept::Kept(Database* db, std::shared_ptr<QSqlQuery> query, QString sql, int generation)
+    : db_(db), query_(std::move(query)), sql_(std::move(sql)), generation_(generation),
+      exceptions_(std::uncaught_exceptions()) {}
+
+Database::Kept::Kept(Kept&& other) noexcept
+    : db_(std::exchange(other.db_, nullptr)), query_(std::move(other.query_)), sql_(std::move(other.sql_)),
+      generation_(other.generation_), exceptions_(other.exceptions_) {}
+
+Database::Kept::~Kept() {
+    if (db_ == nullptr)
+        return;
+    // Left through a failure (a throw on the way out, or an error the query holds): not used again.
+    const bool failed = std::uncaught_exceptions() > exceptions_ || query_->lastError().isValid();
+    db_->giveBack(sql_, std::move(query_), generation_, failed);
+}
+
+Database::Kept Database::kept(const QString& sql, bool streamed) {
+    std::shared_ptr<QSqlQuery> query;
+    if (const auto found = kept_.find(sql); found != kept_.end()) {
+        query = std::move(found->second);
+        kept_.erase(found);
+    } else {
+        query = std::make_shared<QSqlQuery>(prepare(sql));
+    }
+    query->setForwardOnly(streamed || engine_->streamsQueries());
+    return Kept(this, std::move(query), sql, generation_);
+}
+
+void Database::giveBack(const QString& sql, std::shared_ptr<QSqlQuery> query, int generation,
+                        bool failed) noexcept {
+    query->finish();
+    if (failed && transactionDepth_ > 0) {
+        // Let go only after the rollback: a server takes nothing more in a failed transaction.
+        failedInTransaction_.push_back(std::move(*query));
+        return;
+    }
+    if (failed || generation != generation_ || !db_.isOpen() || kept_.size() >= keptLimit)
+        return;
+    kept_.emplace(sql, std::move(query)); // a second one lent at once is let go
+}
+
+void Database::runKept(const QString& sql, const QVariantList& values,
+                       const std::function<void(QSqlQuery&)>& read) {
+    const auto once = [&] {
+        Kept statement = kept(sql);
+        run(statement.query(), values);
+        if (read)
+            read(statement.query());
+    };
+    if (transactionDepth_ > 0)
+        once();
+    else
+        retryingConflicts(once);
+}
+
 QSqlQuery Database::exec(const QString& sql, const QVariantList& values) {
     if (transactionDepth_ > 0)
         return execOnce(sql, values);
@@ -313,6 +378,7 @@ bool Database::isRepeatable(const QString& sql) {
 
 bool Database::reopen() noexcept {
     failedInTransaction_.clear();
+    kept_.clear(); // prepared on the connection that was lost
     db_.close();
     // The user action waits for the server's answer to the connection too.
     const BusyWait::Unseen wait;
@@ -422,12 +488,18 @@ std::unique_ptr<Engine::Statement> Database::statement(const QString& sql) {
 }
 
 void Database::readRows(const QString& sql, const QVariantList& values, const Engine::RowVisitor& visit) {
-    if (transactionDepth_ > 0) {
-        engine_->readRows(db_, sql, values, visit, location_);
+    bool read = false;
+    if (transactionDepth_ > 0)
+        read = engine_->readRows(db_, sql, values, visit, location_);
+    else // no row is handed on before the read has run
+        onLiveConnection([&] { read = engine_->readRows(db_, sql, values, visit, location_); }, true);
+    if (read)
         return;
-    }
-    // No row is handed on before the read has run (a server's rows are read whole first).
-    onLiveConnection([&] { engine_->readRows(db_, sql, values, visit, location_); }, true);
+    // An engine without a fast read of its own: the rows of a statement kept prepared, streamed
+    // (run() prepares it again on a connection opened anew).
+    Kept statement = kept(sql, true);
+    run(statement.query(), values);
+    engine_->visitRows(statement.query(), visit, location_);
 }
 
 void Database::readingMuch(const std::function<void()>& work) {

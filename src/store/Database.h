@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -68,6 +69,37 @@ public:
     // The same in two steps, for a statement run many times: prepare once, run with new values.
     QSqlQuery prepare(const QString& sql);
     void run(QSqlQuery& prepared, const QVariantList& values = {});
+
+    // A statement kept prepared on this connection, lent to one use at a time (kept()). A server
+    // prepares a statement in a round trip of its own and lets it go in another, so the statements
+    // the windows run again and again are prepared once per connection and kept. Giving it back
+    // (the end of the lease) finishes the query; one that failed is not kept.
+    class Kept {
+    public:
+        Kept(Kept&& other) noexcept;
+        Kept& operator=(Kept&&) = delete;
+        ~Kept();
+        QSqlQuery& query() { return *query_; }
+
+    private:
+        friend class Database;
+        Kept(Database* db, std::shared_ptr<QSqlQuery> query, QString sql, int generation);
+
+        Database* db_;
+        std::shared_ptr<QSqlQuery> query_;
+        QString sql_;
+        int generation_;
+        int exceptions_;
+    };
+    // The statement of `sql`, prepared on this connection the first time it is asked for. While
+    // it is lent, the same text is given a statement prepared for that one use. `streamed`: its
+    // rows are read as they come (forward only), also from a server. Throws StoreError.
+    Kept kept(const QString& sql, bool streamed = false);
+    // Runs `sql` (values bound in order, as exec()) through a kept statement and hands the query
+    // to `read` before it is finished: the rows, or how many records it changed. Outside a
+    // transaction a statement the server took back is run again, as exec() does. Throws StoreError.
+    void runKept(const QString& sql, const QVariantList& values,
+                 const std::function<void(QSqlQuery&)>& read = {});
     // A statement for work on many records (Engine::Statement), prepared on this connection.
     std::unique_ptr<Engine::Statement> statement(const QString& sql);
     // Reads every row of `sql` through the engine's fast read (Engine::readRows).
@@ -91,6 +123,10 @@ public:
     // sees the database in the same state; ended when `work` returns or throws, so no read lock
     // outlives it. Inside a transaction already running, `work` simply joins it.
     void reading(const std::function<void()>& work);
+    // True when the database is of this release's version still: another workstation may have
+    // made it older (a copy put in its place) or a newer release may have upgraded it since this
+    // connection opened it. Throws StoreError.
+    bool isOfThisRelease();
     // How often the connection was opened again after it was lost; a query prepared before it
     // was must be prepared again.
     int generation() const { return generation_; }
@@ -122,6 +158,10 @@ private:
     void retryingConflicts(const std::function<void()>& step);
     void release() noexcept;
 
+    // Back from a lease: kept for the next use when it is of this connection and did not fail.
+    void giveBack(const QString& sql, std::shared_ptr<QSqlQuery> query, int generation, bool failed) noexcept;
+    static constexpr qsizetype keptLimit = 64;
+
     DatabaseLocation location_;
     QString connectionName_;
     std::shared_ptr<const Engine> engine_;
@@ -129,4 +169,6 @@ private:
     int transactionDepth_ = 0;
     int generation_ = 0;
     std::vector<QSqlQuery> failedInTransaction_;
+    // Statements kept prepared and not lent now, by their text; dropped with the connection.
+    std::map<QString, std::shared_ptr<QSqlQuery>> kept_;
 };

@@ -122,16 +122,17 @@ qint64 Engine::insertedRecordNo(QSqlQuery& query) const {
     return query.lastInsertId().toLongLong();
 }
 
-void Engine::readRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+bool Engine::readRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
                       const RowVisitor& visit, const DatabaseLocation& location) const {
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw translate(query.lastError(), location);
-    for (qsizetype i = 0; i < values.size(); ++i)
-        query.bindValue(int(i), values.at(i));
-    if (!query.exec())
-        throw translate(query.lastError(), location);
+    Q_UNUSED(db)
+    Q_UNUSED(sql)
+    Q_UNUSED(values)
+    Q_UNUSED(visit)
+    Q_UNUSED(location)
+    return false;
+}
+
+void Engine::visitRows(QSqlQuery& query, const RowVisitor& visit, const DatabaseLocation& location) const {
     QueryRow row(query.record().count());
     while (query.next()) {
         row.load(query);

@@ -176,11 +176,15 @@ public:
         virtual double number(int column) const = 0;
     };
     using RowVisitor = ReadVisitor<const Row&>;
-    // Runs `sql` (a statement built from schema names, values bound in order) and hands each row
-    // to `visit`, without a QVariant per value: the path for long lists and whole tables. A
-    // visitor that returns false ends the read there. Throws StoreError.
-    virtual void readRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+    // Runs `sql` (a statement built from schema names, values bound in order) through the engine's
+    // own fast read and hands each row to `visit`, without a QVariant per value: the path for long
+    // lists and whole tables. A visitor that returns false ends the read there. Returns false,
+    // having done nothing, for an engine without such a read: Database then runs `sql` through a
+    // statement it keeps prepared and visitRows(). Throws StoreError.
+    virtual bool readRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
                           const RowVisitor& visit, const DatabaseLocation& location) const;
+    // Hands each row of `query`, run already, to `visit`, as readRows() does. Throws StoreError.
+    void visitRows(QSqlQuery& query, const RowVisitor& visit, const DatabaseLocation& location) const;
     // Runs `work`, which reads much of the database at once in no particular order (a transfer
     // file's rows with a look-up in other tables for each), with the engine's cache made large
     // enough to hold the whole database while it runs, so that no page is read twice; the cache

@@ -79,20 +79,10 @@ void RecordCursor::chooseOrder(int indexColumn) {
                              : SqlText::statement("{indexed}, {RecordNo}", {{"indexed", indexed_}});
 }
 
-QSqlQuery& RecordCursor::statement(const QString& sql) {
-    if (statementsGeneration_ != db_->generation()) {
-        // Prepared on a connection that was lost since: prepared afresh on the new one.
-        statements_.clear();
-        statementsGeneration_ = db_->generation();
-    }
-    auto it = statements_.find(sql);
-    if (it == statements_.end())
-        it = statements_.emplace(sql, db_->prepare(sql)).first;
-    return it->second;
-}
-
 QList<RecordCursor::Row> RecordCursor::readRows(const QString& sql, const QVariantList& bind) {
-    QSqlQuery& query = statement(sql);
+    // Prepared once on the connection, for every cursor on it.
+    Database::Kept statement = db_->kept(sql);
+    QSqlQuery& query = statement.query();
     db_->run(query, bind);
     QList<Row> rows;
     const int columns = int(table_.columns.size());
@@ -434,7 +424,5 @@ void RecordCursor::clearCurrent() {
     isNew_ = false;
     newRow_ = Row{};
     pending_.clear();
-    // A statement that failed may be unusable: prepare afresh next time.
-    statements_.clear();
     emit changed();
 }

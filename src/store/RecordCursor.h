@@ -124,7 +124,6 @@ private:
     Row withChange(const Row& row, const RecordChange& change) const;
     void clearCurrent();
     StoreError duplicateError(const StoreError& error, const Row& row, const QString& action) const;
-    QSqlQuery& statement(const QString& sql);
     QString rowsQuery(const char* pattern) const;
     void chooseOrder(int indexColumn);
     int columnIndex(const QString& column) const;
@@ -151,7 +150,5 @@ private:
     int guardDepth_ = 0;
     Row newRow_;
     QHash<int, QString> pending_;
-    ChangeWriter writer_;                     // writeChangesThrough(); none: written as they are
-    std::map<QString, QSqlQuery> statements_; // prepared once per cursor, keyed by their text
-    int statementsGeneration_ = 0;            // the Database::generation() they were prepared in
+    ChangeWriter writer_; // writeChangesThrough(); none: written as they are
 };

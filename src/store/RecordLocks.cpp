@@ -63,9 +63,10 @@ RecordLocks::Result RecordLocks::take(const QString& key) {
         bool taken = false;
         db_->retriedTransaction([&] {
             lockInKeyOrder(key);
-            QSqlQuery query = db_->exec(update, {mine_, key, emptyText(), holding_ ? 1 : 0, mine_, held_,
-                                                 ownLeftovers_ ? 1 : 0, mine_});
-            taken = query.numRowsAffected() > 0;
+            db_->runKept(
+                update,
+                {mine_, key, emptyText(), holding_ ? 1 : 0, mine_, held_, ownLeftovers_ ? 1 : 0, mine_},
+                [&](QSqlQuery& query) { taken = query.numRowsAffected() > 0; });
             if (taken)
                 releaseLeft(key);
         });
@@ -133,7 +134,7 @@ void RecordLocks::release() {
     const BusyWait::Shared oneLimit;
     for (int attempt = 1;; ++attempt) {
         try {
-            db_->exec(update, {emptyText(), held_, mine_});
+            db_->runKept(update, {emptyText(), held_, mine_});
             break;
         } catch (const StoreError& e) {
             if (e.kind() != StoreError::Kind::Busy || attempt == releaseAttempts || oneLimit.usedUp())
@@ -210,15 +211,17 @@ void RecordLocks::lockInKeyOrder(const QString& key) {
 void RecordLocks::releaseLeft(const QString& keptKey) {
     if (!holding_)
         return;
-    db_->exec(sql("UPDATE {table} SET {Lock} = ? WHERE {key} = ? AND {Lock} = ? AND NOT ({key} = ?)"),
-              {emptyText(), held_, mine_, keptKey});
+    db_->runKept(sql("UPDATE {table} SET {Lock} = ? WHERE {key} = ? AND {Lock} = ? AND NOT ({key} = ?)"),
+                 {emptyText(), held_, mine_, keptKey});
 }
 
 std::optional<QString> RecordLocks::lockOf(const QString& key) const {
-    QSqlQuery query = db_->exec(sql("SELECT {Lock} FROM {table} WHERE {key} = ? LIMIT 1"), {key});
-    if (!query.next())
-        return std::nullopt;
-    return query.value(0).toString();
+    std::optional<QString> lock;
+    db_->runKept(sql("SELECT {Lock} FROM {table} WHERE {key} = ? LIMIT 1"), {key}, [&](QSqlQuery& query) {
+        if (query.next())
+            lock = query.value(0).toString();
+    });
+    return lock;
 }
 
 std::optional<QString> RecordLocks::firstFree(Order order) const {
@@ -233,10 +236,13 @@ std::optional<QString> RecordLocks::firstFree(Order order) const {
                            {{"table", SqlText::quoted(table_->name)},
                             {"key", SqlText::quoted(keyColumn_)},
                             {"order", order == Order::Key ? sql("{key}, {RecordNo}") : sql("{RecordNo}")}});
-    QSqlQuery query = db_->exec(select, {holding_ ? 1 : 0, mine_, held_, ownLeftovers_ ? 1 : 0, mine_});
-    if (!query.next())
-        return std::nullopt;
-    return query.value(0).toString();
+    std::optional<QString> key;
+    db_->runKept(select, {holding_ ? 1 : 0, mine_, held_, ownLeftovers_ ? 1 : 0, mine_},
+                 [&](QSqlQuery& query) {
+                     if (query.next())
+                         key = query.value(0).toString();
+                 });
+    return key;
 }
 
 bool RecordLocks::hasRecords() const {

@@ -131,7 +131,8 @@ ImportWindow::ImportWindow(Workstation& ws, std::shared_ptr<Database> db, QWidge
 ImportWindow::~ImportWindow() = default;
 
 ImportWindow* ImportWindow::open(Workstation& ws) {
-    std::shared_ptr<Database> db = openDatabase(ws);
+    // The import writes in one long transaction while the other windows go on reading.
+    std::shared_ptr<Database> db = openDatabase(ws, Connection::Own);
     if (!db)
         return nullptr;
     return new ImportWindow(ws, std::move(db));

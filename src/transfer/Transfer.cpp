@@ -11,6 +11,7 @@
 #include "store/Database.h"
 #include "store/TableReader.h"
 #include "store/WholeFile.h"
+#include "store/engines/Databases.h"
 #include "transfer/CsvWriter.h"
 #include "transfer/TransferMember.h"
 
@@ -89,7 +90,10 @@ void run(Workstation& ws, Database& db, const TransferMember& member,
     }
     if (beforeReading)
         beforeReading();
-    const FileResult written = writeFile(prompter, db, member, path, year);
+    // A server's rows come in a stream while the progress window lets the other windows go on,
+    // and they share the workstation's connection: the stream has one of its own.
+    const std::shared_ptr<Database> own = db.location().isServer() ? Databases::open(db.location()) : nullptr;
+    const FileResult written = writeFile(prompter, own ? *own : db, member, path, year);
     if (!written.ok())
         prompter.message(written.message(), Prompter::OkExclamation, member.title);
 }

@@ -2,12 +2,14 @@
 // process, each with its own program folder, over one database file.
 
 #include <QApplication>
+#include <QSet>
 #include <optional>
 
 #include "StockStations.h"
 #include "shell/BusyCursor.h"
 #include "shell/NoDataNotice.h"
 #include "shell/Settings.h"
+#include "shell/WorkstationPresence.h"
 #include "store/LockClearing.h"
 #include "store/sqlite/SqliteEngine.h"
 #include "support/SteppingTimer.h"
@@ -31,6 +33,7 @@ private slots:
     void closeThatCannotReleaseKeepsTheWindowOpen();
     void engineFailureIsShownAndTheItemStaysHeld();
     void windowGoesOnAfterTheServerEndedItsConnection();
+    void windowsShareTheWorkstationsServerConnection();
     void longWaitShowsTheBusyCursorWithinOneLimit();
 };
 
@@ -373,6 +376,60 @@ void StockLocksTest::windowGoesOnAfterTheServerEndedItsConnection() {
     click(w.get(), "cmdClose");
     QCOMPARE(a.prompter().messages(), QStringList());
     QCOMPARE(shared.locks(), QStringList());
+}
+
+// On a server the windows of one workstation share its one connection: a second window, and one
+// opened again after all were closed, make no new one; the statements they run again and again
+// are prepared once on it. Another workstation has a connection of its own.
+void StockLocksTest::windowsShareTheWorkstationsServerConnection() {
+    NEEDS_SERVER();
+    SharedStock shared;
+    shared.addStock(QStringLiteral("K010"));
+    shared.addStock(QStringLiteral("K020"));
+    shared.addStock(QStringLiteral("K030"));
+    const auto connections = [&] {
+        QSqlQuery query =
+            shared.db().exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = "
+                                            "current_database() AND pid <> pg_backend_pid()"));
+        return query.next() ? query.value(0).toInt() : -1;
+    };
+    Station a(shared.path(), QStringLiteral("AA"));
+    QCOMPARE(connections(), 0);
+    StockWindowPtr first = openStock(a);
+    QCOMPARE(connections(), 1);
+    StockWindowPtr second = openStock(a);
+    QCOMPARE(connections(), 1);
+    QCOMPARE(shared.locks(), (QStringList{QStringLiteral("K010=AA"), QStringLiteral("K020=AA")}));
+    addFind(second.get(), QStringLiteral("K030"));
+    click(first.get(), "cmdClose");
+    click(second.get(), "cmdClose");
+    StockWindowPtr again = openStock(a);
+    QCOMPARE(connections(), 1);
+    QCOMPARE(a.prompter().messages(), QStringList());
+
+    // What the one connection holds prepared: every text once, no more after another open.
+    const std::shared_ptr<Database> used =
+        a.ws().presence().connectionTo(DatabaseLocation::server(shared.path()));
+    QVERIFY(used);
+    const auto prepared = [&] {
+        QStringList texts;
+        QSqlQuery query = used->exec(QStringLiteral("SELECT statement FROM pg_prepared_statements"));
+        while (query.next())
+            texts << query.value(0).toString().section(QStringLiteral(" AS "), 1, -1);
+        return texts;
+    };
+    const QStringList before = prepared();
+    QVERIFY(before.size() > 3);
+    QCOMPARE(QSet<QString>(before.begin(), before.end()).size(), before.size());
+    click(again.get(), "cmdClose");
+    again = openStock(a);
+    addFind(again.get(), QStringLiteral("K020"));
+    QCOMPARE(prepared().size(), before.size());
+
+    Station b(shared.path(), QStringLiteral("BB"));
+    StockWindowPtr other = openStock(b);
+    QCOMPARE(connections(), 2);
+    QCOMPARE(b.prompter().messages(), QStringList());
 }
 
 namespace {

@@ -437,7 +437,7 @@ int SqliteEngine::compareKeys(QStringView left, QStringView right) const {
     return left.compare(right, Qt::CaseInsensitive);
 }
 
-void SqliteEngine::readRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+bool SqliteEngine::readRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
                             const RowVisitor& visit, const DatabaseLocation& location) const {
     sqlite3* handle = handleOf(db);
     if (handle == nullptr)
@@ -462,11 +462,11 @@ void SqliteEngine::readRows(const QSqlDatabase& db, const QString& sql, const QV
     for (;;) {
         const int step = sqlite3_step(raw);
         if (step == SQLITE_DONE)
-            return;
+            return true;
         if (step != SQLITE_ROW)
             throw failure();
         if (!visit(row))
-            return;
+            return true;
     }
 }
 

@@ -70,7 +70,7 @@ public:
     QString ignoringCase(const QString& expression) const override;
     QString numberOrZero(const QString& expression) const override;
     int compareKeys(QStringView left, QStringView right) const override;
-    void readRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+    bool readRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
                   const RowVisitor& visit, const DatabaseLocation& location) const override;
     std::unique_ptr<Statement> prepareStatement(const QSqlDatabase& db, const QString& sql,
                                                 const DatabaseLocation& location) const override;
