@@ -255,9 +255,9 @@ void benchStock(BenchContext& ctx) {
     const QString small = ctx.sampleDatabase(QStringLiteral("stock_10k"), {10000, 1000, 0});
     BenchStation smallStation(QDir(ctx.folder).filePath(QStringLiteral("stock_station_10k")), small,
                               QStringLiteral("BS"));
-    const Figure smallOpen = windowOpenFigure(ctx, QStringLiteral("stock_window_open_10k"),
-                                              {&smallStation, &openStockWindow, false, "lstStock", 10000},
-                                              small, stockListsSql(small), openRuns);
+    const Figure smallOpen =
+        windowOpenFigure(ctx, QStringLiteral("stock_window_open_10k"),
+                         {&smallStation, &openStockWindow, false, "lstStock", 10000}, small, openRuns);
     ctx.add(smallOpen);
 
     // A copy of its own: the lookups write locks and add items, the other areas keep the data.
@@ -266,7 +266,7 @@ void benchStock(BenchContext& ctx) {
                          QStringLiteral("BS"));
     ctx.add(windowOpenFigure(ctx, QStringLiteral("stock_window_open_100k"),
                              {&station, &openStockWindow, false, "lstStock", ctx.counts.items}, database,
-                             stockListsSql(database), openRuns));
+                             openRuns));
     ctx.add(addFindFigure(ctx, station, ctx.counts.items, QStringLiteral("stock_add_find_100k")));
 
     if (ctx.server) {
@@ -282,8 +282,7 @@ void benchStock(BenchContext& ctx) {
     BenchStation bigStation(QDir(ctx.folder).filePath(QStringLiteral("stock_station_1m")), big,
                             QStringLiteral("BM"));
     const WindowUnderTest bigWindow{&bigStation, &openStockWindow, false, "lstStock", million};
-    Figure bigOpen = windowOpenFigure(ctx, QStringLiteral("stock_window_open_1m"), bigWindow, big,
-                                      stockListsSql(big), openRuns);
+    Figure bigOpen = windowOpenFigure(ctx, QStringLiteral("stock_window_open_1m"), bigWindow, big, openRuns);
     judgeOpen(ctx, bigOpen, smallOpen);
     ctx.add(bigOpen);
     ctx.add(windowCloseFigure(ctx, QStringLiteral("stock_window_close_1m"), bigWindow, closeRuns));

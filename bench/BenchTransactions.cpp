@@ -280,7 +280,7 @@ void benchTransactions(BenchContext& ctx) {
                          QStringLiteral("BT"));
     Figure open = windowOpenFigure(ctx, QStringLiteral("transactions_window_open_1m"),
                                    {&station, &openTransactionsWindow, false, "lstStock", totalItems},
-                                   big->database, stockListsSql(big->database), openRuns);
+                                   big->database, openRuns);
     open.goal += QStringLiteral(", < 60 ms median");
     open.met = open.met.value_or(false) && open.ours.medianMs < openGoalMs;
     ctx.add(open);

@@ -17,7 +17,7 @@ Figure openFigure(BenchContext& ctx, const QString& name, int vendors) {
     const QString database = ctx.sampleDatabase(name, {0, vendors, 0});
     BenchStation station(QDir(ctx.folder).filePath(name), database, QStringLiteral("BN"));
     return windowOpenFigure(ctx, name, {&station, &openVendorsWindow, true, "lstVendors", vendors}, database,
-                            vendorListSql(database), openRuns);
+                            openRuns);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "BenchFloor.h"
+#include "BenchServerFloor.h"
 #include "shell/RecordWindow.h"
 #include "shell/TextFile.h"
 
@@ -17,7 +18,7 @@ namespace {
 constexpr double openGoalMs = 150;
 constexpr double openGoalMb = 20;
 constexpr double closeGoalMs = 50;
-constexpr double serverGoalRatio = 3;
+constexpr double serverGoalRatio = 1.5;
 constexpr double openFloorGoal = 1.5;
 constexpr double openSlopeGoal = 0.05;
 
@@ -68,20 +69,8 @@ std::unique_ptr<RecordWindow> BenchStation::open(Opener opener, bool vendors) {
     return window;
 }
 
-QString stockListsSql(const QString& database) {
-    return QStringLiteral("SELECT \"StockRef\", \"Description\" FROM \"Stock\" ORDER BY %1; ")
-               .arg(byKey(database, QStringLiteral("\"StockRef\""))) +
-           vendorListSql(database);
-}
-
-QString vendorListSql(const QString& database) {
-    return QStringLiteral("SELECT \"AddressLine1\", \"SupplierID\" FROM \"Supplier\" ORDER BY %1, %2;")
-        .arg(byKey(database, QStringLiteral("\"AddressLine1\"")),
-             byKey(database, QStringLiteral("\"SupplierID\"")));
-}
-
 Figure windowOpenFigure(BenchContext& ctx, const QString& name, const WindowUnderTest& test,
-                        const QString& database, const QString& serverSql, int runs) {
+                        const QString& database, int runs) {
     bool failed = false;
     // The memory of the first open, as the user meets it: later opens find much made already.
     std::unique_ptr<RecordWindow> window;
@@ -96,23 +85,41 @@ Figure windowOpenFigure(BenchContext& ctx, const QString& name, const WindowUnde
     processAllEvents();
 
     Figure figure;
+    int connections = 0;
     if (ctx.server) {
+        PsqlSession session(database);
+        QStringList statements;
+        // The locks the replay takes are let go again, as the window's close does.
+        const QString lock = test.station->lockCharacters;
+        const QStringList release{
+            QStringLiteral("UPDATE \"Stock\" SET \"Lock\" = '' WHERE \"Lock\" = '%1'").arg(lock),
+            QStringLiteral("UPDATE \"Supplier\" SET \"Lock\" = '' WHERE \"Lock\" = '%1'").arg(lock)};
+        const int connectionsBefore = ServerStatementLog::connectionsMade();
         figure.setPaired(measurePaired(
             runs,
             [&] {
+                ServerStatementLog::start();
                 const Sample sample = timed([&] {
                     window = test.station->open(test.opener, test.vendors);
                     processAllEvents();
                 });
+                statements = ServerStatementLog::stop();
                 failed = failed || !openedWell(window.get(), test);
                 if (window)
                     window->close();
                 window.reset();
                 return sample;
             },
-            [&] { return yardstickRun(database, serverSql); }));
+            [&] { return session.replay(statements, release); }));
+        connections = ServerStatementLog::connectionsMade() - connectionsBefore;
         figure.name = name;
-        figure.yardstickName = yardstickName(database);
+        figure.yardstickName = QStringLiteral("psql session");
+        ctx.notes.append(
+            QStringLiteral("%1: %2 statements an open; %3 server connections made after the first "
+                           "window")
+                .arg(name)
+                .arg(session.lastCount())
+                .arg(connections));
     } else {
         FloorAction open;
         open.run = [&] {
@@ -139,8 +146,9 @@ Figure windowOpenFigure(BenchContext& ctx, const QString& name, const WindowUnde
     figure.goal = QStringLiteral("< 150 ms median, < 20 MB added");
     figure.met = !failed && figure.ours.medianMs < openGoalMs && addedMb < openGoalMb;
     if (ctx.server) {
-        figure.goal += QStringLiteral(", <= 3x psql");
-        figure.met = *figure.met && figure.ratios && figure.ratios->median <= serverGoalRatio;
+        figure.goal += QStringLiteral(", <= 1.5x psql session, no new connection");
+        figure.met =
+            *figure.met && figure.ratios && figure.ratios->median <= serverGoalRatio && connections == 0;
     }
     return figure;
 }

@@ -40,18 +40,14 @@ struct WindowUnderTest {
     int lines = 0;
 };
 
-// The yardstick of `database` reading what a stock window lists at load, in the same order: the
-// stock list and the vendor list.
-QString stockListsSql(const QString& database);
-QString vendorListSql(const QString& database);
-
 // Opening the window `runs` times, from the menu's call to the window shown on its first free
 // record, marked in its list, with every event the open caused processed. On a file by turns with
-// its floor (BenchFloor.h: the open's own statements through the C API), on a server with psql
-// running `serverSql`. The memory the first open adds beside it. Goal: < 150 ms median, < 20 MB
-// added; on a server, within 3x of psql as well.
+// its floor (BenchFloor.h: the open's own statements through the C API), on a server with its
+// statements replayed in one open psql session (BenchServerFloor.h). The memory the first open
+// adds beside it. Goal: < 150 ms median, < 20 MB added; on a server, within 1.5x of psql and no
+// server connection made after the first window.
 Figure windowOpenFigure(BenchContext& ctx, const QString& name, const WindowUnderTest& window,
-                        const QString& database, const QString& serverSql, int runs);
+                        const QString& database, int runs);
 // Closing the window (the Close steps, the window deleted) `runs` times. Goal: < 50 ms median.
 Figure windowCloseFigure(BenchContext& ctx, const QString& name, const WindowUnderTest& window, int runs);
 
