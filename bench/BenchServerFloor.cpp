@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <atomic>
+#include <cstring>
 #include <dlfcn.h>
 #include <libpq-fe.h>
 #include <mutex>
@@ -18,9 +19,16 @@ QStringList logged;
 std::thread::id loggingThread;
 bool logging = false;
 std::atomic<int> windowConnections{0};
+// Every statement the driver prepared, by its name, noted or not: a statement kept prepared by
+// the program is prepared once, perhaps long before the run that uses it.
+QHash<QString, QString> preparedStatements;
 
 void note(const char* statement) {
     const std::lock_guard lock(logMutex);
+    if (std::strncmp(statement, "PREPARE ", 8) == 0) {
+        const QString text = QString::fromUtf8(statement);
+        preparedStatements.insert(text.section(u' ', 1, 1), text);
+    }
     if (logging && std::this_thread::get_id() == loggingThread)
         logged.append(QString::fromUtf8(statement));
 }
@@ -80,6 +88,11 @@ QStringList ServerStatementLog::stop() {
     return std::exchange(logged, {});
 }
 
+QString ServerStatementLog::preparedAs(const QString& name) {
+    const std::lock_guard lock(logMutex);
+    return preparedStatements.value(name);
+}
+
 int ServerStatementLog::connectionsMade() {
     return windowConnections.load();
 }
@@ -88,7 +101,6 @@ PsqlSession::PsqlSession(const QString& uri) {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("psql"));
     if (program.isEmpty())
         return;
-    psql_.setStandardErrorFile(QProcess::nullDevice());
     psql_.start(program, {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-o"),
                           QProcess::nullDevice(), uri});
     open_ = psql_.waitForStarted() && runUntilDone(QString());
@@ -125,14 +137,13 @@ std::optional<Sample> PsqlSession::replay(const QStringList& statements, const Q
     for (const QString& statement : statements) {
         const QRegularExpressionMatch match = named.match(statement);
         const QString verb = match.hasMatch() ? match.captured(1) : QString();
-        if (verb == QLatin1String("PREPARE")) {
-            preparedText_.insert(match.captured(2), statement);
-            continue;
-        }
-        if (verb == QLatin1String("DEALLOCATE"))
+        if (verb == QLatin1String("PREPARE") || verb == QLatin1String("DEALLOCATE"))
             continue;
         if (verb == QLatin1String("EXECUTE") && !preparedHere_.contains(match.captured(2))) {
-            before += preparedText_.value(match.captured(2)) + QStringLiteral(";\n");
+            const QString prepare = ServerStatementLog::preparedAs(match.captured(2));
+            if (prepare.isEmpty())
+                return std::nullopt; // prepared before ic-bench could see it
+            before += prepare + QStringLiteral(";\n");
             preparedHere_.insert(match.captured(2));
         }
         timed += statement + QStringLiteral(";\n");
@@ -140,9 +151,13 @@ std::optional<Sample> PsqlSession::replay(const QStringList& statements, const Q
     }
     if (!before.isEmpty() && !runUntilDone(before))
         return std::nullopt;
+    psql_.readAllStandardError();
     QElapsedTimer timer;
     timer.start();
     if (!runUntilDone(timed))
+        return std::nullopt;
+    // A statement psql refused is no floor: it did less than the program.
+    if (!psql_.readAllStandardError().isEmpty())
         return std::nullopt;
     const Sample sample{double(timer.nsecsElapsed()) / 1e6, 0};
     QString after;

@@ -22,6 +22,8 @@ public:
     static void start();
     // The statements since start(); noting stops.
     static QStringList stop();
+    // The PREPARE the driver sent for the statement `name`, whenever it was; empty when none.
+    static QString preparedAs(const QString& name);
     // How many server connections the process has made so far.
     static int connectionsMade();
 };
@@ -49,7 +51,6 @@ private:
 
     QProcess psql_;
     bool open_ = false;
-    QHash<QString, QString> preparedText_; // the driver's statement names and their text
     QSet<QString> preparedHere_;
     int lastCount_ = 0;
     int marker_ = 0;

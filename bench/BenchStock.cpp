@@ -269,13 +269,6 @@ void benchStock(BenchContext& ctx) {
                              openRuns));
     ctx.add(addFindFigure(ctx, station, ctx.counts.items, QStringLiteral("stock_add_find_100k")));
 
-    if (ctx.server) {
-        ctx.notes.append(
-            QStringLiteral("stock_*_1m: not measured on a server, to keep the run short (a million "
-                           "records take about a minute to make there)"));
-        return;
-    }
-
     constexpr int million = 1000000;
     const QString big = ctx.copyDatabase(ctx.sampleDatabase(QStringLiteral("stock_1m"), {million, 10000, 0}),
                                          QStringLiteral("stock_1m_window"));
@@ -285,6 +278,11 @@ void benchStock(BenchContext& ctx) {
     Figure bigOpen = windowOpenFigure(ctx, QStringLiteral("stock_window_open_1m"), bigWindow, big, openRuns);
     judgeOpen(ctx, bigOpen, smallOpen);
     ctx.add(bigOpen);
+    if (ctx.server) {
+        // The actions' floors are the file's own (BenchFloor.h).
+        ctx.notes.append(QStringLiteral("stock_*_1m: on a server only the window's open is measured"));
+        return;
+    }
     ctx.add(windowCloseFigure(ctx, QStringLiteral("stock_window_close_1m"), bigWindow, closeRuns));
     ctx.add(typedLetterFigure(ctx, bigStation));
     ctx.add(farAddFindFigure(ctx, bigStation, million));
