@@ -169,12 +169,27 @@ void BulkWriter::resumeCounting() {
         db_.exec(sql);
 }
 
+void BulkWriter::beforeFirstInsert() {
+    if (countingAsked_)
+        return;
+    takeIndexesAway();
+    pauseCounting();
+    pauseWordIndexing();
+}
+
+void BulkWriter::insertBy(const std::function<void()>& insertAll) {
+    beforeFirstInsert();
+    insertAll();
+}
+
+void BulkWriter::added(const BulkValue* values) {
+    if (!resumeCounting_.isEmpty())
+        count(values);
+    ++inserted_;
+}
+
 void BulkWriter::insert(const BulkValue* values, qint64 recordNo) {
-    if (!countingAsked_) {
-        takeIndexesAway();
-        pauseCounting();
-        pauseWordIndexing();
-    }
+    beforeFirstInsert();
     if (!resumeCounting_.isEmpty())
         count(values);
     const bool kept = numbers_ == Numbers::Kept;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <functional>
 #include <memory>
 
 #include "store/Engine.h"
@@ -47,6 +48,12 @@ public:
 
     // Adds a record: `values` holds one value per column. `recordNo` is used with Numbers::Kept.
     void insert(const BulkValue* values, qint64 recordNo = 0);
+    // Adds records by a statement of the caller's own on the same connection (an INSERT ... SELECT
+    // of a whole table from a file attached to it): runs `insertAll` once the writer has done what
+    // it does before its first insert(). Every record the statement added is then told with
+    // added(), its values as insert() takes them, before finish().
+    void insertBy(const std::function<void()>& insertAll);
+    void added(const BulkValue* values);
     // Sets the columns of the record `recordNo`. On a table whose records carry a lock only while
     // its Lock is empty, which it leaves as it is: false when a workstation holds the record (or it
     // is gone), and nothing was written.
@@ -64,6 +71,7 @@ public:
 private:
     void bind(Engine::Statement& statement, int first, const BulkValue* values) const;
     std::unique_ptr<Engine::Statement> insertStatement(int rows);
+    void beforeFirstInsert();
     void pauseCounting();
     void count(const BulkValue* values);
     void resumeCounting();
