@@ -266,6 +266,16 @@ bool BulkWriter::update(qint64 recordNo, const BulkValue* values) {
     return done;
 }
 
+void BulkWriter::abandon() {
+    resumeCounting_.clear();
+    wordsPaused_ = false;
+    remakeIndexes_.clear();
+    gathered_ = 0;
+    texts_.clear();
+    values_.clear();
+    recordNos_.clear();
+}
+
 void BulkWriter::finish() {
     flush();
     resumeCounting();

@@ -65,6 +65,11 @@ public:
     // numbers, moves the numbering on. Call it before the transaction ends.
     void finish();
 
+    // The caller's transaction is taken back, or was already by the engine (SQLite ends the whole
+    // transaction when a statement that writes is interrupted): what the writer paused or took
+    // away comes back with it, so the writer writes nothing more, not even when it goes.
+    void abandon();
+
     qint64 inserted() const { return inserted_; }
     qint64 updated() const { return updated_; }
 

@@ -208,7 +208,15 @@ private:
         for (const TableInfo* table : Schema::tables()) {
             writers.push_back(writerFor(target, *table, BulkWriter::Indexes::EachRecord));
             BulkWriter& writer = *writers.back();
-            writer.insertBy([&] { attached.copyTable(*table, [this] { tell(done_); }); });
+            try {
+                writer.insertBy([&] { attached.copyTable(*table, [this] { tell(done_); }); });
+            } catch (...) {
+                // Stopped or failed while the table was written: SQLite may have ended the whole
+                // transaction already, and no writer may write outside it.
+                for (const std::unique_ptr<BulkWriter>& each : writers)
+                    each->abandon();
+                throw;
+            }
             TableDigest digest(*table);
             // The texts, for the list counts; a number column is not counted by.
             QList<int> texts;
