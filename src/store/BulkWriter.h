@@ -39,9 +39,16 @@ public:
         AtEnd,
     };
 
+    enum class Connection {
+        Shared, // other statements run on the connection between two insert() (an import's look-ups)
+        // Nothing else runs on it from an insert() to the next flush(): with kept numbers the
+        // records then go in one statement where the engine streams them (Engine::load).
+        Alone,
+    };
+
     // `columns`: the table's columns written, in the order of the values handed over.
     BulkWriter(Database& db, const TableInfo& table, QStringList columns, Numbers numbers = Numbers::Given,
-               Indexes indexes = Indexes::EachRecord);
+               Indexes indexes = Indexes::EachRecord, Connection connection = Connection::Shared);
     ~BulkWriter();
     BulkWriter(const BulkWriter&) = delete;
     BulkWriter& operator=(const BulkWriter&) = delete;
@@ -77,6 +84,7 @@ private:
     void bind(Engine::Statement& statement, int first, const BulkValue* values) const;
     std::unique_ptr<Engine::Statement> insertStatement(int rows);
     void beforeFirstInsert();
+    bool loading();
     void pauseCounting();
     void count(const BulkValue* values);
     void resumeCounting();
@@ -93,6 +101,9 @@ private:
     QList<bool> isNumber_;
     Numbers numbers_;
     Indexes indexes_;
+    Connection connection_;
+    std::unique_ptr<Engine::Load> load_; // the records streamed since the last flush()
+    bool noLoad_ = false;                // the engine streams none
     int rowsPerInsert_;
     std::unique_ptr<Engine::Statement> insert_; // of rowsPerInsert_ records
     std::unique_ptr<Engine::Statement> update_;

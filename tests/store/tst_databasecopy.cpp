@@ -64,7 +64,9 @@ void fillSource(Database& db) {
         db.exec(
             u"INSERT INTO \"Supplier\" (\"SupplierID\", \"AddressLine1\", \"AddressLine5\", \"Telephone\") "
             u"VALUES ('V1', 'Nörth Road Depot', 'Übersee', '+49 30 1234')"_s);
-        db.exec(u"INSERT INTO \"Supplier\" (\"SupplierID\") VALUES ('V2')"_s);
+        // Tabs, line ends, backslashes and what reads like a NULL marker, as they are.
+        db.exec(u"INSERT INTO \"Supplier\" (\"SupplierID\", \"Telephone\", \"Fax\") VALUES ('V2', ?, ?)"_s,
+                {u"01\t23\r\n45\\n"_s, u"\\N"_s});
         for (int i = 1; i <= 1200; ++i) {
             const QString date = QDate(2020, 1, 1).addDays(i).toString(u"yyyy/MM/dd"_s);
             const QString id = i % 2 ? u"K100"_s : u"日本-7"_s;

@@ -162,7 +162,9 @@ private:
         QStringList columns;
         for (const ColumnInfo& column : table.columns)
             columns.append(column.name);
-        return std::make_unique<BulkWriter>(target, table, columns, BulkWriter::Numbers::Kept, indexes);
+        // The target's connection serves the copy alone.
+        return std::make_unique<BulkWriter>(target, table, columns, BulkWriter::Numbers::Kept, indexes,
+                                            BulkWriter::Connection::Alone);
     }
 
     // Every record read from the source and written to the target through the program.
