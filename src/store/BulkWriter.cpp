@@ -12,9 +12,9 @@
 #include "store/TableReader.h"
 
 BulkWriter::BulkWriter(Database& db, const TableInfo& table, QStringList columns, Numbers numbers,
-                       Indexes indexes)
+                       Indexes indexes, Connection connection)
     : db_(db), table_(table), columns_(std::move(columns)), numbers_(numbers), indexes_(indexes),
-      rowsPerInsert_(std::max(1, db.engine().rowsPerInsert())) {
+      connection_(connection), rowsPerInsert_(std::max(1, db.engine().rowsPerInsert())) {
     for (const QString& name : std::as_const(columns_)) {
         const ColumnInfo* column = table_.column(name);
         if (column == nullptr)
@@ -32,6 +32,7 @@ BulkWriter::~BulkWriter() {
     // add counting or the word indexing paused, nor a table without its indexes; in a transaction
     // taken back this changes nothing.
     try {
+        load_.reset();
         resumeCounting();
         resumeWordIndexing();
         remakeIndexes();
@@ -169,14 +170,40 @@ void BulkWriter::resumeCounting() {
         db_.exec(sql);
 }
 
-void BulkWriter::insert(const BulkValue* values, qint64 recordNo) {
-    if (!countingAsked_) {
-        takeIndexesAway();
-        pauseCounting();
-        pauseWordIndexing();
-    }
+void BulkWriter::beforeFirstInsert() {
+    if (countingAsked_)
+        return;
+    takeIndexesAway();
+    pauseCounting();
+    pauseWordIndexing();
+}
+
+void BulkWriter::insertBy(const std::function<void()>& insertAll) {
+    beforeFirstInsert();
+    insertAll();
+}
+
+void BulkWriter::added(const BulkValue* values) {
     if (!resumeCounting_.isEmpty())
         count(values);
+    ++inserted_;
+}
+
+void BulkWriter::insert(const BulkValue* values, qint64 recordNo) {
+    beforeFirstInsert();
+    if (!resumeCounting_.isEmpty())
+        count(values);
+    if (loading()) {
+        load_->record(recordNo);
+        for (qsizetype i = 0; i < columns_.size(); ++i) {
+            if (isNumber_.at(i))
+                load_->number(values[i].number);
+            else
+                load_->text(values[i].text);
+        }
+        ++inserted_;
+        return;
+    }
     const bool kept = numbers_ == Numbers::Kept;
     if (rowsPerInsert_ == 1) {
         if (!insert_)
@@ -198,7 +225,21 @@ void BulkWriter::insert(const BulkValue* values, qint64 recordNo) {
         flush();
 }
 
+bool BulkWriter::loading() {
+    if (load_)
+        return true;
+    if (noLoad_ || connection_ != Connection::Alone || numbers_ != Numbers::Kept)
+        return false;
+    load_ = db_.engine().load(db_.connection(), table_, columns_, db_.location());
+    noLoad_ = !load_;
+    return !noLoad_;
+}
+
 void BulkWriter::flush() {
+    if (load_) {
+        const std::unique_ptr<Engine::Load> load = std::move(load_);
+        load->end();
+    }
     if (gathered_ == 0)
         return;
     std::unique_ptr<Engine::Statement> partial;
@@ -249,6 +290,17 @@ bool BulkWriter::update(qint64 recordNo, const BulkValue* values) {
     if (done)
         ++updated_;
     return done;
+}
+
+void BulkWriter::abandon() {
+    load_.reset();
+    resumeCounting_.clear();
+    wordsPaused_ = false;
+    remakeIndexes_.clear();
+    gathered_ = 0;
+    texts_.clear();
+    values_.clear();
+    recordNos_.clear();
 }
 
 void BulkWriter::finish() {

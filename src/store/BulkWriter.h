@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <functional>
 #include <memory>
 
 #include "store/Engine.h"
@@ -38,15 +39,28 @@ public:
         AtEnd,
     };
 
+    enum class Connection {
+        Shared, // other statements run on the connection between two insert() (an import's look-ups)
+        // Nothing else runs on it from an insert() to the next flush(): with kept numbers the
+        // records then go in one statement where the engine streams them (Engine::load).
+        Alone,
+    };
+
     // `columns`: the table's columns written, in the order of the values handed over.
     BulkWriter(Database& db, const TableInfo& table, QStringList columns, Numbers numbers = Numbers::Given,
-               Indexes indexes = Indexes::EachRecord);
+               Indexes indexes = Indexes::EachRecord, Connection connection = Connection::Shared);
     ~BulkWriter();
     BulkWriter(const BulkWriter&) = delete;
     BulkWriter& operator=(const BulkWriter&) = delete;
 
     // Adds a record: `values` holds one value per column. `recordNo` is used with Numbers::Kept.
     void insert(const BulkValue* values, qint64 recordNo = 0);
+    // Adds records by a statement of the caller's own on the same connection (an INSERT ... SELECT
+    // of a whole table from a file attached to it): runs `insertAll` once the writer has done what
+    // it does before its first insert(). Every record the statement added is then told with
+    // added(), its values as insert() takes them, before finish().
+    void insertBy(const std::function<void()>& insertAll);
+    void added(const BulkValue* values);
     // Sets the columns of the record `recordNo`. On a table whose records carry a lock only while
     // its Lock is empty, which it leaves as it is: false when a workstation holds the record (or it
     // is gone), and nothing was written.
@@ -58,12 +72,19 @@ public:
     // numbers, moves the numbering on. Call it before the transaction ends.
     void finish();
 
+    // The caller's transaction is taken back, or was already by the engine (SQLite ends the whole
+    // transaction when a statement that writes is interrupted): what the writer paused or took
+    // away comes back with it, so the writer writes nothing more, not even when it goes.
+    void abandon();
+
     qint64 inserted() const { return inserted_; }
     qint64 updated() const { return updated_; }
 
 private:
     void bind(Engine::Statement& statement, int first, const BulkValue* values) const;
     std::unique_ptr<Engine::Statement> insertStatement(int rows);
+    void beforeFirstInsert();
+    bool loading();
     void pauseCounting();
     void count(const BulkValue* values);
     void resumeCounting();
@@ -80,6 +101,9 @@ private:
     QList<bool> isNumber_;
     Numbers numbers_;
     Indexes indexes_;
+    Connection connection_;
+    std::unique_ptr<Engine::Load> load_; // the records streamed since the last flush()
+    bool noLoad_ = false;                // the engine streams none
     int rowsPerInsert_;
     std::unique_ptr<Engine::Statement> insert_; // of rowsPerInsert_ records
     std::unique_ptr<Engine::Statement> update_;

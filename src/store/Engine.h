@@ -224,6 +224,31 @@ public:
     // How many records one INSERT of a bulk write adds at most: 1 where a statement costs little
     // (an embedded engine), more where each statement is a round trip to a server.
     virtual int rowsPerInsert() const { return 1; }
+    // Many new records of one table streamed to the engine in one statement, faster than INSERTs
+    // of many records each where the engine has such a path (COPY on a server). Nothing else runs
+    // on the connection until end(): the connection then answers again. Values are taken in the
+    // order of the columns given to load(), each record after its RecordNo.
+    class Load {
+    public:
+        virtual ~Load() = default;
+        // Starts a record. Throws StoreError (the connection failed).
+        virtual void record(qint64 recordNo) = 0;
+        virtual void text(QStringView text) = 0;
+        virtual void number(double value) = 0;
+        // Ends the statement: the records are in the table, or StoreError is thrown with what the
+        // engine refused. A load that goes without end() ends the statement as failed.
+        virtual void end() = 0;
+    };
+    // A Load of `columns` of `table`, each record with the RecordNo it names; nullptr where the
+    // engine has none. Throws StoreError.
+    virtual std::unique_ptr<Load> load(const QSqlDatabase& db, const TableInfo& table,
+                                       const QStringList& columns, const DatabaseLocation& location) const {
+        Q_UNUSED(db)
+        Q_UNUSED(table)
+        Q_UNUSED(columns)
+        Q_UNUSED(location)
+        return nullptr;
+    }
     // The statement that moves the numbering of `table` past its highest RecordNo after records
     // were written with their numbers kept; empty where the engine does so by itself.
     virtual QString continueRecordNumbers(const TableInfo& table) const;

@@ -64,7 +64,9 @@ void fillSource(Database& db) {
         db.exec(
             u"INSERT INTO \"Supplier\" (\"SupplierID\", \"AddressLine1\", \"AddressLine5\", \"Telephone\") "
             u"VALUES ('V1', 'Nörth Road Depot', 'Übersee', '+49 30 1234')"_s);
-        db.exec(u"INSERT INTO \"Supplier\" (\"SupplierID\") VALUES ('V2')"_s);
+        // Tabs, line ends, backslashes and what reads like a NULL marker, as they are.
+        db.exec(u"INSERT INTO \"Supplier\" (\"SupplierID\", \"Telephone\", \"Fax\") VALUES ('V2', ?, ?)"_s,
+                {u"01\t23\r\n45\\n"_s, u"\\N"_s});
         for (int i = 1; i <= 1200; ++i) {
             const QString date = QDate(2020, 1, 1).addDays(i).toString(u"yyyy/MM/dd"_s);
             const QString id = i % 2 ? u"K100"_s : u"日本-7"_s;
@@ -325,6 +327,82 @@ private slots:
         } else {
             QVERIFY(leftNothing(to));
         }
+    }
+
+    void stoppedWhileATableIsWritten_data() {
+        QTest::addColumn<bool>("throws");
+        QTest::addColumn<bool>("targetExists");
+        QTest::newRow("stopped, new target") << false << false;
+        QTest::newRow("failure, new target") << true << false;
+        QTest::newRow("stopped, empty target") << false << true;
+        QTest::newRow("failure, empty target") << true << true;
+    }
+    // The goods lines are the most records: a stop or a failure while they are written (told
+    // again and again with the records of the tables before them) ends the copy there, and
+    // nothing is left.
+    void stoppedWhileATableIsWritten() {
+        QFETCH(bool, throws);
+        QFETCH(bool, targetExists);
+        Place from(TestEngine::onServer());
+        Place to(TestEngine::onServer());
+        const std::shared_ptr<Database> source = Databases::create(from.location());
+        fillSource(*source);
+        if (targetExists)
+            Databases::create(to.location()).reset();
+        constexpr qint64 beforeLines = 7; // 5 stock items, 2 vendors
+        int toldBeforeLines = 0;
+        qint64 lastDone = 0;
+        const DatabaseCopy::Result result = copyTo(*source, to.location(), [&](qint64 done, qint64) {
+            lastDone = done;
+            if (done == beforeLines)
+                ++toldBeforeLines;
+            const bool stop = done > beforeLines || toldBeforeLines > 2;
+            if (stop && throws)
+                throw StoreError(StoreError::Kind::Engine, u"injected failure"_s);
+            return !stop;
+        });
+        QCOMPARE(result.outcome, throws ? Outcome::Failed : Outcome::Stopped);
+        if (throws)
+            QVERIFY2(result.message.contains(u"injected failure"_s), qPrintable(result.message));
+        // A file into a file is written table by table inside the SQLite library, and told of
+        // its records afterwards: the stop came while the lines were written.
+        if (from.location().isFile() && to.location().isFile())
+            QCOMPARE(lastDone, beforeLines);
+        if (!targetExists) {
+            QVERIFY(leftNothing(to));
+            return;
+        }
+        // Empty as it was, and keeping its counts as records are added.
+        const std::shared_ptr<Database> target = Databases::open(to.location());
+        QCOMPARE(contents(*target), QStringList());
+        QCOMPARE(keptCounts(*target), QStringList());
+        QCOMPARE(nextStockNumber(*target), 1);
+        QCOMPARE(keptCounts(*target), countedCounts(*target));
+    }
+
+    // A source whose table keeps its columns in another order (a file made by an earlier tool):
+    // every value lands in the column of its name.
+    void columnsInAnotherOrderAreCopiedByName() {
+        if (TestEngine::onServer())
+            QSKIP("a file made by hand");
+        Place from(false);
+        Place to(false);
+        {
+            const std::shared_ptr<Database> made = Databases::create(from.location());
+            fillSource(*made);
+            made->transaction([&] {
+                made->exec(u"CREATE TABLE \"Reordered\" AS SELECT \"Comment\", \"StockDateID\", "
+                           u"\"QuantityReceived\", \"RecordNo\", \"Date\", \"StockId\" FROM "
+                           u"\"StockTransactions\""_s);
+                made->exec(u"DROP TABLE \"StockTransactions\""_s);
+                made->exec(u"ALTER TABLE \"Reordered\" RENAME TO \"StockTransactions\""_s);
+            });
+        }
+        const std::shared_ptr<Database> source = Databases::open(from.location());
+        const DatabaseCopy::Result result = copyTo(*source, to.location());
+        QVERIFY2(result.copied(), qPrintable(result.message));
+        const std::shared_ptr<Database> target = Databases::open(to.location());
+        QCOMPARE(contents(*target), contents(*source));
     }
 
     // A target that cannot be reached or opened: one message naming it, nothing written.

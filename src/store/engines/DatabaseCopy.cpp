@@ -16,6 +16,7 @@
 #include "store/StoreError.h"
 #include "store/TableDigest.h"
 #include "store/engines/Databases.h"
+#include "store/sqlite/SqliteAttachedFile.h"
 
 namespace DatabaseCopy {
 
@@ -147,21 +148,36 @@ private:
     }
 
     void fillTables(Database& target) {
-        QList<TableDigest> sourceDigests;
         std::vector<std::unique_ptr<BulkWriter>> writers;
-        qint64 done = 0;
+        QList<TableDigest> sourceDigests;
+        if (source_.location().isFile() && target.location().isFile())
+            copyFromFile(target, writers, sourceDigests);
+        else
+            copyRecordByRecord(target, writers, sourceDigests);
+        checkAndFinish(target, writers, sourceDigests);
+    }
+
+    static std::unique_ptr<BulkWriter> writerFor(Database& target, const TableInfo& table,
+                                                 BulkWriter::Indexes indexes) {
+        QStringList columns;
+        for (const ColumnInfo& column : table.columns)
+            columns.append(column.name);
+        // The target's connection serves the copy alone.
+        return std::make_unique<BulkWriter>(target, table, columns, BulkWriter::Numbers::Kept, indexes,
+                                            BulkWriter::Connection::Alone);
+    }
+
+    // Every record read from the source and written to the target through the program.
+    void copyRecordByRecord(Database& target, std::vector<std::unique_ptr<BulkWriter>>& writers,
+                            QList<TableDigest>& sourceDigests) {
         for (const TableInfo* table : Schema::tables()) {
-            QStringList columns;
             QList<bool> isNumber;
-            for (const ColumnInfo& column : table->columns) {
-                columns.append(column.name);
+            for (const ColumnInfo& column : table->columns)
                 isNumber.append(column.type == ColumnType::Number);
-            }
-            writers.push_back(std::make_unique<BulkWriter>(target, *table, columns, BulkWriter::Numbers::Kept,
-                                                           BulkWriter::Indexes::AtEnd));
+            writers.push_back(writerFor(target, *table, BulkWriter::Indexes::AtEnd));
             BulkWriter& writer = *writers.back();
             TableDigest digest(*table);
-            QVarLengthArray<BulkValue, 16> values(columns.size());
+            QVarLengthArray<BulkValue, 16> values(isNumber.size());
             RecordStream::read(source_, *table, [&](qint64 recordNo, const Engine::Row& row) {
                 for (qsizetype i = 0; i < values.size(); ++i) {
                     const int column = int(i) + 1;
@@ -174,19 +190,64 @@ private:
                 }
                 digest.add(recordNo, row);
                 writer.insert(values.constData(), recordNo);
-                tell(++done);
+                tell(++done_);
             });
             writer.flush();
-            tell(done);
+            tell(done_);
             sourceDigests.append(digest);
         }
+    }
+
+    // From a file into a file: the source is attached to the target's connection and each table
+    // copied in one statement, inside the SQLite library, with the indexes kept as the records go
+    // in (for a table without triggers the library copies their entries as stored). Then each
+    // table of the source is read through its own connection, in the read transaction that holds
+    // the file: its digest, the list counts and the progress, record by record, of the records
+    // now in the target.
+    void copyFromFile(Database& target, std::vector<std::unique_ptr<BulkWriter>>& writers,
+                      QList<TableDigest>& sourceDigests) {
+        SqliteAttachedFile attached(target, source_.location());
+        for (const TableInfo* table : Schema::tables()) {
+            writers.push_back(writerFor(target, *table, BulkWriter::Indexes::EachRecord));
+            BulkWriter& writer = *writers.back();
+            try {
+                writer.insertBy([&] { attached.copyTable(*table, [this] { tell(done_); }); });
+            } catch (...) {
+                // Stopped or failed while the table was written: SQLite may have ended the whole
+                // transaction already, and no writer may write outside it.
+                for (const std::unique_ptr<BulkWriter>& each : writers)
+                    each->abandon();
+                throw;
+            }
+            TableDigest digest(*table);
+            // The texts, for the list counts; a number column is not counted by.
+            QList<int> texts;
+            for (qsizetype i = 0; i < table->columns.size(); ++i) {
+                if (table->columns.at(i).type == ColumnType::Text)
+                    texts.append(int(i));
+            }
+            QVarLengthArray<BulkValue, 16> values(table->columns.size());
+            RecordStream::read(source_, *table, [&](qint64 recordNo, const Engine::Row& row) {
+                digest.add(recordNo, row);
+                for (const int i : std::as_const(texts))
+                    values[i].text = row.text(i + 1);
+                writer.added(values.constData());
+                tell(++done_);
+            });
+            tell(done_);
+            sourceDigests.append(digest);
+        }
+    }
+
+    void checkAndFinish(Database& target, const std::vector<std::unique_ptr<BulkWriter>>& writers,
+                        const QList<TableDigest>& sourceDigests) {
         // Read back from the target, as it is about to be committed.
         for (qsizetype t = 0; t < sourceDigests.size(); ++t) {
             const TableInfo& table = *Schema::tables().at(t);
             TableDigest found(table);
             RecordStream::read(target, table, [&](qint64 recordNo, const Engine::Row& row) {
                 found.add(recordNo, row);
-                tell(done);
+                tell(done_);
             });
             if (!(found == sourceDigests.at(t)))
                 throw Stop{Outcome::Failed,
@@ -240,6 +301,7 @@ private:
     QList<Copied> sourceCounts_;
     QList<Copied> copied_;
     qint64 total_ = 0;
+    qint64 done_ = 0; // records copied so far
 };
 
 } // namespace

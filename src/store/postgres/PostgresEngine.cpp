@@ -13,6 +13,7 @@
 #include "store/SchemaText.h"
 #include "store/SqlText.h"
 #include "store/postgres/PostgresCounts.h"
+#include "store/postgres/PostgresLoad.h"
 #include "store/postgres/PostgresRepair.h"
 #include "store/postgres/PostgresServer.h"
 #include "store/postgres/PostgresWords.h"
@@ -372,6 +373,21 @@ qint64 PostgresEngine::insertedRecordNo(QSqlQuery& query) const {
 int PostgresEngine::rowsPerInsert() const {
     // Each statement is a round trip to the server.
     return 200;
+}
+
+std::unique_ptr<Engine::Load> PostgresEngine::load(const QSqlDatabase& db, const TableInfo& table,
+                                                   const QStringList& columns,
+                                                   const DatabaseLocation& location) const {
+    PGconn* connection = connectionOf(db);
+    if (connection == nullptr)
+        return nullptr;
+    QStringList names{QLatin1String(Schema::recordNoColumn)};
+    names.append(columns);
+    return std::make_unique<PostgresLoad>(
+        *this, ServerLibrary::functions(location), connection,
+        SqlText::statement("COPY {table} ({columns}) FROM STDIN (FORMAT binary)",
+                           {{"table", SqlText::quoted(table.name)}, {"columns", SqlText::quotedList(names)}}),
+        int(names.size()), location);
 }
 
 QString PostgresEngine::continueRecordNumbers(const TableInfo& table) const {

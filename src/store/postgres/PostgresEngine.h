@@ -80,6 +80,8 @@ public:
     QString insertStatement(const TableInfo& table, const QStringList& columns) const override;
     qint64 insertedRecordNo(QSqlQuery& query) const override;
     int rowsPerInsert() const override;
+    std::unique_ptr<Load> load(const QSqlDatabase& db, const TableInfo& table, const QStringList& columns,
+                               const DatabaseLocation& location) const override;
     QString continueRecordNumbers(const TableInfo& table) const override;
     QString keyFold(QStringView key) const override;
     StoreError translate(const QSqlError& error, const DatabaseLocation& location) const override;

@@ -28,7 +28,18 @@ Loaded load() {
     f.freemem = reinterpret_cast<decltype(f.freemem)>(library.resolve("PQfreemem"));
     f.socket = reinterpret_cast<decltype(f.socket)>(library.resolve("PQsocket"));
     f.status = reinterpret_cast<decltype(f.status)>(library.resolve("PQstatus"));
-    if (!f.conninfoParse || !f.conndefaults || !f.conninfoFree || !f.freemem || !f.socket || !f.status)
+    f.exec = reinterpret_cast<decltype(f.exec)>(library.resolve("PQexec"));
+    f.resultStatus = reinterpret_cast<decltype(f.resultStatus)>(library.resolve("PQresultStatus"));
+    f.resultErrorField =
+        reinterpret_cast<decltype(f.resultErrorField)>(library.resolve("PQresultErrorField"));
+    f.errorMessage = reinterpret_cast<decltype(f.errorMessage)>(library.resolve("PQerrorMessage"));
+    f.putCopyData = reinterpret_cast<decltype(f.putCopyData)>(library.resolve("PQputCopyData"));
+    f.putCopyEnd = reinterpret_cast<decltype(f.putCopyEnd)>(library.resolve("PQputCopyEnd"));
+    f.getResult = reinterpret_cast<decltype(f.getResult)>(library.resolve("PQgetResult"));
+    f.clear = reinterpret_cast<decltype(f.clear)>(library.resolve("PQclear"));
+    if (!f.conninfoParse || !f.conndefaults || !f.conninfoFree || !f.freemem || !f.socket || !f.status ||
+        !f.exec || !f.resultStatus || !f.resultErrorField || !f.errorMessage || !f.putCopyData ||
+        !f.putCopyEnd || !f.getResult || !f.clear)
         loaded.failure = library.errorString();
     // Kept loaded for the rest of the run (QLibrary leaves it loaded when the object goes).
     return loaded;

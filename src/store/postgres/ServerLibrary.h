@@ -9,8 +9,8 @@ class DatabaseLocation;
 // many libraries it needs (TLS, Kerberos, LDAP), and the program starts without them.
 namespace ServerLibrary {
 
-// What the program calls of it: libpq's reading of connection URIs, and the socket of a
-// connection (which ServerWatch closes when the server stops answering).
+// What the program calls of it: libpq's reading of connection URIs, the socket of a connection
+// (which ServerWatch closes when the server stops answering), and the COPY of many records.
 struct Functions {
     decltype(&PQsocket) socket = nullptr;
     decltype(&PQstatus) status = nullptr;
@@ -18,6 +18,15 @@ struct Functions {
     decltype(&PQconndefaults) conndefaults = nullptr;
     decltype(&PQconninfoFree) conninfoFree = nullptr;
     decltype(&PQfreemem) freemem = nullptr;
+    // COPY ... FROM STDIN: many records in one statement (PostgresLoad).
+    decltype(&PQexec) exec = nullptr;
+    decltype(&PQresultStatus) resultStatus = nullptr;
+    decltype(&PQresultErrorField) resultErrorField = nullptr;
+    decltype(&PQerrorMessage) errorMessage = nullptr;
+    decltype(&PQputCopyData) putCopyData = nullptr;
+    decltype(&PQputCopyEnd) putCopyEnd = nullptr;
+    decltype(&PQgetResult) getResult = nullptr;
+    decltype(&PQclear) clear = nullptr;
 };
 
 // The library's functions, loaded once. Throws StoreError (Engine), naming `location`, when it is
