@@ -308,6 +308,8 @@ void BulkWriter::finish() {
     resumeCounting();
     resumeWordIndexing();
     remakeIndexes();
+    if (const QString sql = db_.engine().gatherStatistics(table_); !sql.isEmpty())
+        db_.exec(sql);
     if (numbers_ != Numbers::Kept)
         return;
     const QString sql = db_.engine().continueRecordNumbers(table_);

@@ -260,6 +260,13 @@ public:
     // counts once per statement (a server).
     virtual QStringList pauseAddCounting(const TableInfo& table) const;
     virtual QStringList resumeAddCounting(const TableInfo& table) const;
+    // The statement that gathers the planner's figures of `table` after a bulk writer filled it, where
+    // the engine plans by such figures and would otherwise plan the windows' lookups as for an empty
+    // table until its own background work gathers them (a server); none otherwise.
+    virtual QString gatherStatistics(const TableInfo& table) const {
+        Q_UNUSED(table)
+        return {};
+    }
     // The same for the word index of `table`, where the engine indexes the words of each added
     // record by a trigger (the file, whose full-text table writes what it gathered at the end of
     // every statement: a record at a time costs many times one statement for all of them). A bulk

@@ -492,3 +492,9 @@ RepairResult PostgresEngine::repair(const DatabaseLocation& location, const QDat
     Q_UNUSED(now);
     return repairOnServer(*this, location);
 }
+
+QString PostgresEngine::gatherStatistics(const TableInfo& table) const {
+    // Without them, the first free record of a window is looked for by reading the whole table (the
+    // held-records index looks useless to a planner that takes every record for held).
+    return SqlText::statement("ANALYZE {table}", {{"table", SqlText::quoted(table.name)}});
+}

@@ -83,6 +83,7 @@ public:
     std::unique_ptr<Load> load(const QSqlDatabase& db, const TableInfo& table, const QStringList& columns,
                                const DatabaseLocation& location) const override;
     QString continueRecordNumbers(const TableInfo& table) const override;
+    QString gatherStatistics(const TableInfo& table) const override;
     QString keyFold(QStringView key) const override;
     StoreError translate(const QSqlError& error, const DatabaseLocation& location) const override;
     RepairResult repair(const DatabaseLocation& location, const QDateTime& now) const override;
