@@ -31,6 +31,9 @@ private slots:
             QTRY_VERIFY(heartbeat.beatsWritten() >= 1);
             row.characters = u"CD"_s;
             heartbeat.setRow(row);
+            // A beat begun before may still write the old row; the next but one is of the new.
+            const int set = heartbeat.beatsWritten();
+            QTRY_VERIFY(heartbeat.beatsWritten() >= set + 2);
             reg.remove(u"s1"_s); // released elsewhere: put back as the heartbeat now knows it
             ticks->store(start + 30000);
             const int before = heartbeat.beatsWritten();
