@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "store/Database.h"
+#include "store/Schema.h"
 
 namespace {
 
@@ -225,6 +226,11 @@ void fill(Database& db, const Counts& counts, unsigned seed) {
         addVendors(db, counts.vendors, random);
         addItems(db, counts.items, counts.vendors, random);
         addLines(db, counts.lines, counts.items, random);
+        // As a bulk writer does: the planner's figures of what was added, where the engine keeps them.
+        for (const TableInfo* table : Schema::tables()) {
+            if (const QString sql = db.engine().gatherStatistics(*table); !sql.isEmpty())
+                db.exec(sql);
+        }
     });
 }
 
