@@ -7,7 +7,6 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 
