@@ -29,6 +29,8 @@ public:
     static constexpr int wrapLimit = 4;
     // The space between the parts of a page's head.
     static constexpr qreal headGap = 40;
+    // The width of a rule (0.4 point).
+    static constexpr qreal thinRule = 4;
 
     enum class Style { Body, Bold, Title, Small, SmallBold };
 

@@ -7,12 +7,13 @@
 #include "reports/ReportLine.h"
 
 class MadeReport;
+class PageCanvas;
 class PageLayout;
 class QPainter;
 
 // Paints the pages of a made report: the head (title, database, time; the column titles), the
 // lines, and the foot (the page number, and what the mark means on a page that has one). The
-// same on every device: the painter maps the layout's units to its device (placing()).
+// same on every canvas: a painter maps the layout's units to its device (placing()).
 class PagePainter {
 public:
     explicit PagePainter(const MadeReport& report) : report_(report) {}
@@ -23,13 +24,16 @@ public:
 
     // Paints `page`, page `index` (0-based) of the report. `afterLine`, when set, is asked after
     // every line; when it answers false the page is left unfinished and paint() returns false.
+    bool paint(PageCanvas& canvas, const ReportPage& page, int index,
+               const std::function<bool()>& afterLine = {}) const;
+    // The same on a painter (PainterCanvas).
     bool paint(QPainter& painter, const ReportPage& page, int index,
                const std::function<bool()>& afterLine = {}) const;
 
 private:
-    void paintHead(QPainter& painter, bool firstPage) const;
-    void paintLine(QPainter& painter, const ReportLine& line, qreal top) const;
-    void paintFoot(QPainter& painter, const ReportPage& page, int index) const;
+    void paintHead(PageCanvas& canvas, bool firstPage) const;
+    void paintLine(PageCanvas& canvas, const ReportLine& line, qreal top) const;
+    void paintFoot(PageCanvas& canvas, const ReportPage& page, int index) const;
 
     const MadeReport& report_;
 };

@@ -5,9 +5,11 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <algorithm>
+#include <optional>
 
 #include "reports/MadeReport.h"
 #include "reports/PagePainter.h"
+#include "reports/PdfPages.h"
 #include "shell/Progress.h"
 #include "store/WholeFile.h"
 
@@ -15,6 +17,50 @@ namespace {
 
 QPageLayout sheetOf(const MadeReport& report) {
     return QPageLayout(report.layout().pageSize(), QPageLayout::Landscape, QMarginsF());
+}
+
+using ReportOutput::Painted;
+
+// Writes the report with the program's own PDF writer (PdfPages). Nothing when its fonts cannot
+// be embedded that way, or a text needs more than it can set: the file must then be written
+// with Qt's.
+std::optional<Painted> writeOwnPdf(const MadeReport& report, QIODevice& file, Progress& progress) {
+    PdfPages pdf(file, report.layout());
+    if (!pdf.begin())
+        return std::nullopt;
+    const PagePainter pages(report);
+    qint64 done = 0;
+    for (int index = 0; index < report.pageCount(); ++index) {
+        pdf.newPage();
+        if (!pages.paint(pdf, report.page(index), index, [&] { return progress.advance(done); }))
+            return Painted::Stopped;
+        pdf.endPage();
+        if (!pdf.covered())
+            return std::nullopt;
+        if (pdf.failed())
+            return Painted::DeviceFailed;
+        ++done;
+    }
+    pdf.finish(report.head().title);
+    if (pdf.failed())
+        return Painted::DeviceFailed;
+    return progress.advance(done) ? Painted::Done : Painted::Stopped;
+}
+
+// Writes the report with Qt's PDF writer.
+Painted writeQtPdf(const MadeReport& report, QIODevice& file, Progress& progress) {
+    QPdfWriter writer(&file);
+    writer.setPageLayout(sheetOf(report));
+    writer.setResolution(int(PageLayout::unitsPerInch));
+    writer.setTitle(report.head().title);
+    writer.setCreator(QStringLiteral("Inventory Control"));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return Painted::DeviceFailed;
+    const Painted painted =
+        ReportOutput::paintPages(report, painter, writer, 0, report.pageCount() - 1, progress);
+    painter.end();
+    return painted;
 }
 
 } // namespace
@@ -38,30 +84,24 @@ Painted paintPages(const MadeReport& report, QPainter& painter, QPagedPaintDevic
 }
 
 PdfResult writePdf(const MadeReport& report, const QString& path, Progress& progress) {
-    WholeFile file(path);
-    if (!file.open())
-        return {false, file.errorString()};
-    Painted painted = Painted::Done;
-    {
-        QPdfWriter writer(&file);
-        writer.setPageLayout(sheetOf(report));
-        writer.setResolution(int(PageLayout::unitsPerInch));
-        writer.setTitle(report.head().title);
-        writer.setCreator(QStringLiteral("Inventory Control"));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            return {false, QStringLiteral("the PDF writer could not be started")};
-        painted = paintPages(report, painter, writer, 0, report.pageCount() - 1, progress);
-        painter.end();
+    std::optional<Painted> painted;
+    for (const bool own : {true, false}) {
+        WholeFile file(path);
+        if (!file.open())
+            return {false, file.errorString()};
+        painted = own ? writeOwnPdf(report, file, progress) : writeQtPdf(report, file, progress);
+        if (!painted) // the program's own writer cannot set this report: Qt's writes it
+            continue;
+        // Not committed, the temporary file goes with `file`.
+        if (*painted == Painted::Stopped)
+            return {true, {}};
+        if (*painted == Painted::DeviceFailed)
+            return {false, file.failed() ? file.errorString() : QStringLiteral("the PDF writer failed")};
+        if (!file.commit())
+            return {false, file.errorString()};
+        return {};
     }
-    // Not committed, the temporary file goes with `file`.
-    if (painted == Painted::Stopped)
-        return {true, {}};
-    if (painted == Painted::DeviceFailed)
-        return {false, file.failed() ? file.errorString() : QStringLiteral("a page could not be begun")};
-    if (!file.commit())
-        return {false, file.errorString()};
-    return {};
+    return {false, QStringLiteral("the PDF writer failed")};
 }
 
 void preparePrinter(const MadeReport& report, QPrinter& printer) {

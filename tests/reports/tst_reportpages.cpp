@@ -104,6 +104,7 @@ private slots:
         QVERIFY(!written.stopped);
         QCOMPARE(written.failure, QString());
         QVERIFY(isWholePdf(file));
+        QCOMPARE(pdfComplaints(file), QString());
         const QString text = pdfText(file);
         for (const QString& expected :
              {u"Stock value by vendor"_s, u"Database: inventory.db"_s,
@@ -113,6 +114,41 @@ private slots:
             QVERIFY2(text.contains(expected), qPrintable(expected + u" is not in:\n"_s + text));
         // A line of the table reads across.
         QVERIFY(text.contains(QRegularExpression(u"K1 +Widget +5 +1\\.10 +2\\.00 +5\\.50 +10\\.00"_s)));
+    }
+
+    // A vendor's name in any script is in the PDF file's text, which poppler reads and draws
+    // without a complaint: set by the program's own writer where its font sets every character
+    // alone, by Qt's where the text needs shaping, placed marks or right-to-left order.
+    void pdfSetsEveryScript_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("ownWriter");
+        QTest::newRow("latin") << u"Łódź Śruby & (Nuts) \\ 50%"_s << true;
+        QTest::newRow("greek") << u"Ελληνικά Εργαλεία"_s << true;
+        QTest::newRow("cyrillic") << u"Москва Крепёж"_s << true;
+        QTest::newRow("right to left") << u"כלים שלום"_s << false;
+        QTest::newRow("placed mark") << u"Cafe\u0301 Tools"_s << false;
+    }
+
+    void pdfSetsEveryScript() {
+        QFETCH(QString, name);
+        QFETCH(bool, ownWriter);
+        TempDatabase made;
+        made.db()->transaction([&] {
+            addVendor(*made.db(), u"V1"_s, name);
+            addItem(*made.db(), u"K1"_s, u"Widget"_s, 5, 1.10, 2.00, u"V1"_s, u"Shelf"_s);
+        });
+        const std::shared_ptr<const MadeReport> report = make(*made.db());
+        QVERIFY(report);
+        const QString file = path(u"script.pdf"_s);
+        const std::unique_ptr<Progress> progress = prompter_.progress(u"PDF"_s, u"Pages:"_s);
+        const ReportOutput::PdfResult written = ReportOutput::writePdf(*report, file, *progress);
+        QCOMPARE(written.failure, QString());
+        QVERIFY(isWholePdf(file));
+        QCOMPARE(pdfComplaints(file), QString());
+        const QString text = pdfText(file).normalized(QString::NormalizationForm_C);
+        const QString expected = name.normalized(QString::NormalizationForm_C);
+        QVERIFY2(text.contains(expected), qPrintable(expected + u" is not in:\n"_s + text));
+        QCOMPARE(pdfInfo(file, u"Producer"_s) == u"Inventory Control", ownWriter);
     }
 
     // Stopped while it is written, the file is not there, or stays as it was.
