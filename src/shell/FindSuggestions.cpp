@@ -16,32 +16,50 @@ constexpr int keyRole = Qt::UserRole;
 } // namespace
 
 FindSuggestions::FindSuggestions(QLineEdit* field, Source source)
-    : QObject(field), field_(field), source_(std::move(source)), model_(new QStandardItemModel(this)),
-      completer_(new QCompleter(model_, this)) {
-    // The store has chosen the records: the list shows them all, as they came.
-    completer_->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
-    completer_->setMaxVisibleItems(Suggestions::limit);
-    completer_->setWidget(field_);
-    popup()->setObjectName(field_->objectName() + QLatin1String("Suggestions"));
-    popup()->setTextElideMode(Qt::ElideRight);
-    // Watched after the completer, so this filter sees the list's keys first.
-    popup()->installEventFilter(this);
-    connect(completer_, qOverload<const QModelIndex&>(&QCompleter::activated), this,
-            &FindSuggestions::choose);
-
+    : QObject(field), field_(field), source_(std::move(source)) {
     pending_.setSingleShot(true);
     pending_.setInterval(0);
     connect(&pending_, &QTimer::timeout, this, &FindSuggestions::suggest);
     connect(field_, &QLineEdit::textEdited, this, &FindSuggestions::typed);
 }
 
+// The list is made when it is first asked for, most often when the first suggestions come: a
+// window with a find field opens without it.
+QCompleter* FindSuggestions::completer() {
+    if (completer_)
+        return completer_;
+    model_ = new QStandardItemModel(this);
+    completer_ = new QCompleter(model_, this);
+    // The store has chosen the records: the list shows them all, as they came.
+    completer_->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    completer_->setMaxVisibleItems(Suggestions::limit);
+    completer_->setWidget(field_);
+    QAbstractItemView* list = completer_->popup();
+    list->setObjectName(field_->objectName() + QLatin1String("Suggestions"));
+    list->setTextElideMode(Qt::ElideRight);
+    // Watched after the completer, so this filter sees the list's keys first.
+    list->installEventFilter(this);
+    connect(completer_, qOverload<const QModelIndex&>(&QCompleter::activated), this,
+            &FindSuggestions::choose);
+    return completer_;
+}
+
 QAbstractItemView* FindSuggestions::popup() const {
-    return completer_->popup();
+    return const_cast<FindSuggestions*>(this)->completer()->popup();
+}
+
+bool FindSuggestions::shown() const {
+    return completer_ && completer_->popup()->isVisible();
+}
+
+void FindSuggestions::hidePopup() {
+    if (completer_)
+        completer_->popup()->hide();
 }
 
 QStringList FindSuggestions::listed() const {
     QStringList texts;
-    if (!popup()->isVisible())
+    if (!shown())
         return texts;
     for (int row = 0; row < model_->rowCount(); ++row)
         texts << model_->item(row)->text();
@@ -63,11 +81,14 @@ void FindSuggestions::suggest() {
             found = source_(text);
         } catch (const StoreError& e) {
             paused_ = true;
-            popup()->hide();
+            hidePopup();
             emit failed(e.message());
             return;
         }
     }
+    if (found.isEmpty() && !completer_)
+        return; // nothing was listed, and nothing is to be
+    completer();
     model_->clear();
     for (const Suggestion& suggestion : found) {
         auto* item = new QStandardItem(suggestion.text());
@@ -90,7 +111,7 @@ void FindSuggestions::suggest() {
 // Enter on a suggestion chooses it, and only it: the field does not also take the Enter as the
 // typed text's.
 bool FindSuggestions::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == popup() && event->type() == QEvent::KeyPress) {
+    if (completer_ && watched == completer_->popup() && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         const QModelIndex current = popup()->currentIndex();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && current.isValid()) {
@@ -107,7 +128,7 @@ void FindSuggestions::choose(const QModelIndex& index) {
         return;
     const QString key = index.data(keyRole).toString();
     pending_.stop();
-    popup()->hide();
+    hidePopup();
     field_->setText(key);
     emit chosen();
 }

@@ -32,6 +32,7 @@ public:
     // Suggests under `field` (which owns it) from `source`.
     FindSuggestions(QLineEdit* field, Source source);
 
+    // The list of suggestions (made when first asked for).
     QAbstractItemView* popup() const;
     // The suggestions now listed, as shown.
     QStringList listed() const;
@@ -50,11 +51,14 @@ private:
     void typed();
     void suggest();
     void choose(const QModelIndex& index);
+    QCompleter* completer();
+    bool shown() const;
+    void hidePopup();
 
     QLineEdit* field_;
     Source source_;
-    QStandardItemModel* model_;
-    QCompleter* completer_;
+    QStandardItemModel* model_ = nullptr; // with the completer
+    QCompleter* completer_ = nullptr;     // made with the first suggestions to show
     QTimer pending_;
     bool paused_ = false;
 };

@@ -1,6 +1,7 @@
 #include "shell/NoDataNotice.h"
 
 #include <QPalette>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 
@@ -37,12 +38,21 @@ NoDataNotice::NoDataNotice(QWidget* parent) : QTextEdit(parent) {
     colours.setColor(QPalette::Base, colours.color(QPalette::Active, QPalette::Button));
     setPalette(colours);
 
-    // The document keeps lines, not line ends: one centred paragraph per line of the notice.
+    // The document keeps lines, not line ends: one centred paragraph per line of the notice. The
+    // lines and their centring are one edit, so the document is laid out once, not per step.
     QString shown = text();
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    setPlainText(shown.chopped(1));
-    selectAll();
-    setAlignment(Qt::AlignCenter);
+    QTextDocument* notice = document();
+    notice->setUndoRedoEnabled(false); // nothing to undo: the notice is not typed
+    QTextCursor edit(notice);
+    edit.beginEditBlock();
+    edit.insertText(shown.chopped(1));
+    edit.select(QTextCursor::Document);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignCenter);
+    edit.mergeBlockFormat(centred);
+    edit.endEditBlock();
+    notice->setUndoRedoEnabled(true);
     QTextCursor start = textCursor();
     start.clearSelection();
     start.movePosition(QTextCursor::Start);

@@ -43,9 +43,10 @@ QComboBox* StoredListModel::comboBox(QWidget* parent, QAnyStringView name, QAnyS
     auto* combo = new QComboBox(parent);
     combo->setObjectName(name.toString());
     combo->setToolTip(toolTip.toString());
+    // The model first: the view then takes it once, not the combo's own empty model before it.
+    combo->setModel(model);
     auto* popup = new UniformListView(combo);
     combo->setView(popup);
-    combo->setModel(model);
     readBeforePainting(popup, model);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(minimumChars);

@@ -12,6 +12,8 @@ private slots:
     void aChosenItemHeldElsewhereIsRefused();
     void escapeClosesTheListAndKeepsTheText();
     void clickingASuggestionChoosesIt();
+    void aFailedQueryIsShownOnceAndListsNothing_data();
+    void aFailedQueryIsShownOnceAndListsNothing();
 };
 
 namespace {
@@ -116,6 +118,38 @@ void StockFindTest::clickingASuggestionChoosesIt() {
     settle();
     QCOMPARE(text(o.window.get(), "txtStockID"), QStringLiteral("K101"));
     QCOMPARE(o.shared.locks(), QStringList{QStringLiteral("K101=AA")});
+}
+
+void StockFindTest::aFailedQueryIsShownOnceAndListsNothing_data() {
+    QTest::addColumn<QString>("typedBefore"); // typed while the queries still work
+    QTest::addColumn<int>("listedBefore");
+    QTest::newRow("first query fails") << QString() << 0;
+    QTest::newRow("after a text that found nothing") << QStringLiteral("zq") << 0;
+    QTest::newRow("while a list is open") << QStringLiteral("enamel") << 3;
+}
+
+// The word index gone from under the window (another workstation broke the file): the typing
+// after it shows the store's text once, lists nothing, and leaves the field and the record as
+// they were.
+void StockFindTest::aFailedQueryIsShownOnceAndListsNothing() {
+    SKIP_ON_SERVER("only the file keeps the word index in a table that can be taken away");
+    QFETCH(QString, typedBefore);
+    QFETCH(int, listedBefore);
+    Opened o;
+    QVERIFY(o.open());
+    typeKeys(o.field, typedBefore);
+    QCOMPARE(suggested(o.field).size(), listedBefore);
+
+    o.shared.db().exec(QStringLiteral("DROP TABLE \"StockWords\""));
+    typeKeys(o.field, QStringLiteral("k1"));
+    QCOMPARE(o.a.prompter().messages().size(), 1);
+    QCOMPARE(suggested(o.field), QStringList{});
+    typeKeys(o.field, QStringLiteral("0"));
+    QCOMPARE(o.a.prompter().messages().size(), 1);
+    QCOMPARE(suggested(o.field), QStringList{});
+    QCOMPARE(o.field->text(), typedBefore + QStringLiteral("k10"));
+    QCOMPARE(text(o.window.get(), "txtStockID"), QStringLiteral("A1"));
+    QVERIFY(o.window->isVisible());
 }
 
 QTEST_MAIN(StockFindTest)
