@@ -87,7 +87,10 @@ QByteArray PdfFile::textString(const QString& text) {
 }
 
 void PdfFile::appendNumber(QByteArray& out, double value) {
-    const long long tenths = std::llround(value * 10);
+    appendTenths(out, std::llround(value * 10));
+}
+
+void PdfFile::appendTenths(QByteArray& out, long long tenths) {
     const long long whole = tenths / 10;
     const long long tenth = tenths % 10;
     char digits[24];

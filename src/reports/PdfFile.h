@@ -29,6 +29,8 @@ public:
     static QByteArray textString(const QString& text);
     // `value` with at most one decimal, as a content stream writes numbers.
     static void appendNumber(QByteArray& out, double value);
+    // A number of tenths, `tenths`, the same way.
+    static void appendTenths(QByteArray& out, long long tenths);
 
 private:
     void write(const QByteArray& bytes);

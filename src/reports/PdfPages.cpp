@@ -6,11 +6,6 @@
 
 namespace {
 
-// A number in tenths, written with its one decimal.
-void appendTenths(QByteArray& out, long long tenths) {
-    PdfFile::appendNumber(out, double(tenths) / 10);
-}
-
 // A PDF date: "(D:20261214093000+01'00')".
 QByteArray dateOf(const QDateTime& time) {
     const int offset = time.offsetFromUtc() / 60;
@@ -62,9 +57,9 @@ void PdfPages::text(PageLayout::Style style, const QPointF& origin, const QStrin
     // Text space: the layout's unit, upwards from the foot of the page.
     const long long x = std::llround(origin.x() * 10);
     const long long y = std::llround((layout_.size().height() - origin.y()) * 10);
-    appendTenths(text_, x - x_);
+    PdfFile::appendTenths(text_, x - x_);
     text_.append(' ');
-    appendTenths(text_, y - y_);
+    PdfFile::appendTenths(text_, y - y_);
     text_.append(" Td ");
     if (!face.encode(text, text_)) {
         text_.truncate(start);
