@@ -47,6 +47,18 @@ std::optional<Painted> writeOwnPdf(const MadeReport& report, QIODevice& file, Pr
     return progress.advance(done) ? Painted::Done : Painted::Stopped;
 }
 
+// Puts `file` in place once every page is written in it. Not committed, the temporary file goes
+// with `file`.
+ReportOutput::PdfResult finished(WholeFile& file, Painted painted) {
+    if (painted == Painted::Stopped)
+        return {true, {}};
+    if (painted == Painted::DeviceFailed)
+        return {false, file.failed() ? file.errorString() : QStringLiteral("the PDF writer failed")};
+    if (!file.commit())
+        return {false, file.errorString()};
+    return {};
+}
+
 // Writes the report with Qt's PDF writer.
 Painted writeQtPdf(const MadeReport& report, QIODevice& file, Progress& progress) {
     QPdfWriter writer(&file);
@@ -84,24 +96,18 @@ Painted paintPages(const MadeReport& report, QPainter& painter, QPagedPaintDevic
 }
 
 PdfResult writePdf(const MadeReport& report, const QString& path, Progress& progress) {
-    std::optional<Painted> painted;
-    for (const bool own : {true, false}) {
+    {
         WholeFile file(path);
         if (!file.open())
             return {false, file.errorString()};
-        painted = own ? writeOwnPdf(report, file, progress) : writeQtPdf(report, file, progress);
-        if (!painted) // the program's own writer cannot set this report: Qt's writes it
-            continue;
-        // Not committed, the temporary file goes with `file`.
-        if (*painted == Painted::Stopped)
-            return {true, {}};
-        if (*painted == Painted::DeviceFailed)
-            return {false, file.failed() ? file.errorString() : QStringLiteral("the PDF writer failed")};
-        if (!file.commit())
-            return {false, file.errorString()};
-        return {};
+        if (const std::optional<Painted> painted = writeOwnPdf(report, file, progress))
+            return finished(file, *painted);
     }
-    return {false, QStringLiteral("the PDF writer failed")};
+    // The program's own writer cannot set this report (its temporary file is gone): Qt's writes it.
+    WholeFile file(path);
+    if (!file.open())
+        return {false, file.errorString()};
+    return finished(file, writeQtPdf(report, file, progress));
 }
 
 void preparePrinter(const MadeReport& report, QPrinter& printer) {
