@@ -6,10 +6,13 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "shell/ListLineDelegate.h"
+
 UniformListView::UniformListView(QWidget* parent) : QAbstractItemView(parent) {
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setItemDelegate(new ListLineDelegate(this));
 }
 
 void UniformListView::setModel(QAbstractItemModel* model) {

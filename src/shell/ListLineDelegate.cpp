@@ -1,0 +1,73 @@
+#include "shell/ListLineDelegate.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QTextLayout>
+
+namespace {
+
+// Whether the line is plain text, left to right, as a list shows it by default.
+bool plainLine(const QStyleOptionViewItem& option) {
+    using Item = QStyleOptionViewItem;
+    const Item::ViewItemFeatures beyondText =
+        Item::HasDecoration | Item::HasCheckIndicator | Item::WrapText | Item::HasDisplay;
+    return (option.features & beyondText) == Item::HasDisplay &&
+           !(option.state & (QStyle::State_HasFocus | QStyle::State_Editing)) &&
+           option.direction == Qt::LeftToRight && option.textElideMode == Qt::ElideRight &&
+           option.displayAlignment == (Qt::AlignLeft | Qt::AlignVCenter) &&
+           !option.text.contains(QLatin1Char('\n')) && !option.text.contains(QChar::LineSeparator);
+}
+
+// `text` laid out as one line `width` wide, as the style lays out a line of an item view.
+void layOut(QTextLayout& layout, const QString& text, int width) {
+    layout.setText(text);
+    QTextOption textOption;
+    textOption.setWrapMode(QTextOption::ManualWrap);
+    textOption.setTextDirection(Qt::LeftToRight);
+    textOption.setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    layout.setTextOption(textOption);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(width);
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+}
+
+} // namespace
+
+void ListLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
+    QStyleOptionViewItem line = option;
+    initStyleOption(&line, index);
+    if (!plainLine(line)) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    const QWidget* widget = line.widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+
+    painter->save();
+    painter->setClipRect(line.rect);
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &line, painter, widget);
+
+    QPalette::ColorGroup group = (line.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(line.state & QStyle::State_Active))
+        group = QPalette::Inactive;
+    painter->setPen(line.palette.color(
+        group, (line.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
+
+    // The text's room: the line less the margins the style keeps at both ends.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect room = line.rect.adjusted(margin, 0, -margin, 0);
+    QTextLayout layout(QString(), line.font);
+    layOut(layout, line.text, room.width());
+    if (layout.lineAt(0).naturalTextWidth() > room.width())
+        layOut(layout, QFontMetrics(line.font).elidedText(line.text, Qt::ElideRight, room.width()),
+               room.width());
+    // Centred in height as the style centres it: in whole pixels, each half rounded down.
+    const int height = qRound(layout.lineAt(0).height());
+    const int top = room.y() + room.height() / 2 - height / 2;
+    layout.draw(painter, QPointF(room.x(), top));
+    painter->restore();
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+// How a list of plain text lines draws a line: exactly as the style draws an item view's line,
+// with its text laid out once. (The style lays out a line's text four or five times to place
+// it, elide it and draw it, which is most of a list's paint.) A line with more than plain text
+// (an icon, a check box, wrapping, the focus frame, text set right to left) is drawn by the style
+// as it is.
+class ListLineDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+};
