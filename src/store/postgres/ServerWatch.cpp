@@ -33,7 +33,11 @@ public:
             thread_ = std::thread([this] { watch(); });
         const quint64 ticket = ++last_;
         watched_[ticket] = {socket, deadline, false};
-        changed_.notify_all();
+        // Woken only when this deadline comes before the one it waits for: a statement is armed
+        // for each step, and a thread woken at every statement costs the process more than the
+        // statement's own work on the client side.
+        if (deadline < wakeAt_)
+            changed_.notify_all();
         return ticket;
     }
 
@@ -74,6 +78,9 @@ private:
                     next = std::min(next, watched.deadline);
                 }
             }
+            // A deadline of a statement disarmed since is kept as the time to look again: it
+            // wakes the thread once, for nothing, where waking it at each disarm would cost more.
+            wakeAt_ = next;
             if (next == Clock::time_point::max())
                 changed_.wait(lock);
             else
@@ -85,6 +92,9 @@ private:
     std::condition_variable changed_;
     std::map<quint64, Watched> watched_;
     quint64 last_ = 0;
+    // The time the thread looks at the watched sockets again: max when only a new deadline wakes
+    // it, min before it first looks (it will, without being woken).
+    Clock::time_point wakeAt_ = Clock::time_point::min();
     bool stopping_ = false;
     std::thread thread_;
 };
