@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int openRuns = 11;
+constexpr int openRuns = 21;
 constexpr int closeRuns = 7;
 constexpr int findWarmups = 20;
 constexpr int finds = 300;

@@ -319,6 +319,10 @@ QString BenchContext::sampleDatabase(const QString& name, const SampleData::Coun
     timer.start();
     const QString made = server ? server->make(name) : QDir(folder).filePath(name + QStringLiteral(".db"));
     SampleData::fill(*Databases::create(benchLocation(made)), sample);
+    // A server's autovacuum would otherwise visit the tables just filled while the figures are
+    // taken, on the same processors: done now, before any clock runs.
+    if (server && !psqlRun(made, QStringLiteral("VACUUM (ANALYZE)")))
+        throw std::runtime_error("the sample database on the server could not be vacuumed");
     madeByName.insert(name, made);
     notes.append(QStringLiteral("%1: %2 items, %3 vendors, %4 lines, made in %5 s")
                      .arg(name)

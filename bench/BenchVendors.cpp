@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int openRuns = 11;
+constexpr int openRuns = 21;
 
 Figure openFigure(BenchContext& ctx, const QString& name, int vendors) {
     // A database of its own with only vendors: the window reads nothing else.
