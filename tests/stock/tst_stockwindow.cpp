@@ -564,10 +564,19 @@ void StockWindowTest::deletingTheOnlyItem() {
     shared.addStock(QStringLiteral("K1"), QStringLiteral("Bolt"));
     Station a(shared.path(), QStringLiteral("AA"));
     StockWindowPtr w = openStock(a);
+    showActive(w.get());
     a.prompter().answerMessage(Prompter::OkPressed);
     click(w.get(), "cmdDelete");
     QCOMPARE(shared.stockCount(), 0);
-    QVERIFY(!control<NoDataNotice>(w.get(), "txtNoRecordsEntered")->isHidden());
+    // The notice, hidden until now, comes up over the fields of the window on view, its lines
+    // centred on them; and again when the window is made larger.
+    auto* notice = control<NoDataNotice>(w.get(), "txtNoRecordsEntered");
+    QVERIFY(notice->isVisible());
+    QVERIFY2(centred(notice),
+             qPrintable(QStringLiteral("%1, %2").arg(offCentre(notice).x()).arg(offCentre(notice).y())));
+    w->resize(w->size() + QSize(160, 120));
+    QTRY_VERIFY2(centred(notice),
+                 qPrintable(QStringLiteral("%1, %2").arg(offCentre(notice).x()).arg(offCentre(notice).y())));
     QVERIFY(!w->hasRecordOnView());
     QCOMPARE(text(w.get(), "txtStockID"), QString());
     QCOMPARE(listLines(w.get()), QStringList{QStringLiteral("K1 | Bolt")}); // until Refresh List
