@@ -272,21 +272,25 @@ void benchStock(BenchContext& ctx) {
     constexpr int million = 1000000;
     const QString big = ctx.copyDatabase(ctx.sampleDatabase(QStringLiteral("stock_1m"), {million, 10000, 0}),
                                          QStringLiteral("stock_1m_window"));
-    BenchStation bigStation(QDir(ctx.folder).filePath(QStringLiteral("stock_station_1m")), big,
-                            QStringLiteral("BM"));
-    const WindowUnderTest bigWindow{&bigStation, &openStockWindow, false, "lstStock", million};
-    Figure bigOpen = windowOpenFigure(ctx, QStringLiteral("stock_window_open_1m"), bigWindow, big, openRuns);
-    judgeOpen(ctx, bigOpen, smallOpen);
-    ctx.add(bigOpen);
-    if (ctx.server) {
-        // The actions' floors are the file's own (BenchFloor.h).
-        ctx.notes.append(QStringLiteral("stock_*_1m: on a server only the window's open is measured"));
-        return;
+    {
+        // The station goes before its database: it leaves the workstation register as it goes.
+        BenchStation bigStation(QDir(ctx.folder).filePath(QStringLiteral("stock_station_1m")), big,
+                                QStringLiteral("BM"));
+        const WindowUnderTest bigWindow{&bigStation, &openStockWindow, false, "lstStock", million};
+        Figure bigOpen =
+            windowOpenFigure(ctx, QStringLiteral("stock_window_open_1m"), bigWindow, big, openRuns);
+        judgeOpen(ctx, bigOpen, smallOpen);
+        ctx.add(bigOpen);
+        if (ctx.server) {
+            // The actions' floors are the file's own (BenchFloor.h).
+            ctx.notes.append(QStringLiteral("stock_*_1m: on a server only the window's open is measured"));
+            return;
+        }
+        ctx.add(windowCloseFigure(ctx, QStringLiteral("stock_window_close_1m"), bigWindow, closeRuns));
+        ctx.add(typedLetterFigure(ctx, bigStation));
+        ctx.add(farAddFindFigure(ctx, bigStation, million));
+        ctx.add(refreshFigure(ctx, bigStation, million));
+        addNewFigures(ctx, bigStation, million);
     }
-    ctx.add(windowCloseFigure(ctx, QStringLiteral("stock_window_close_1m"), bigWindow, closeRuns));
-    ctx.add(typedLetterFigure(ctx, bigStation));
-    ctx.add(farAddFindFigure(ctx, bigStation, million));
-    ctx.add(refreshFigure(ctx, bigStation, million));
-    addNewFigures(ctx, bigStation, million);
     QFile::remove(big);
 }
