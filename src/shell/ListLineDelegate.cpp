@@ -3,9 +3,22 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QTextLayout>
+#include <cstring>
 
 namespace {
+
+// Whether `style` draws an item view's line as Qt's common style does (Fusion, the plain Windows
+// style): those lines this delegate can draw the same. A platform's own style may place or draw
+// the text otherwise, and then draws its lines itself.
+bool commonLines(const QStyle* style) {
+    while (const auto* proxy = qobject_cast<const QProxyStyle*>(style))
+        style = proxy->baseStyle();
+    const char* name = style->metaObject()->className();
+    return std::strcmp(name, "QFusionStyle") == 0 || std::strcmp(name, "QWindowsStyle") == 0 ||
+           std::strcmp(name, "QCommonStyle") == 0;
+}
 
 // Whether the line is plain text, left to right, as a list shows it by default.
 bool plainLine(const QStyleOptionViewItem& option) {
@@ -40,12 +53,12 @@ void ListLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                              const QModelIndex& index) const {
     QStyleOptionViewItem line = option;
     initStyleOption(&line, index);
-    if (!plainLine(line)) {
+    const QWidget* widget = line.widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    if (!plainLine(line) || !commonLines(style)) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
-    const QWidget* widget = line.widget;
-    const QStyle* style = widget ? widget->style() : QApplication::style();
 
     painter->save();
     painter->setClipRect(line.rect);

@@ -1,5 +1,6 @@
 // A list line drawn with its text laid out once looks exactly as the style draws it.
 
+#include <QCommonStyle>
 #include <QImage>
 #include <QPainter>
 #include <QProxyStyle>
@@ -32,6 +33,19 @@ public:
     mutable int asked = 0;
 };
 
+// A style of another kind, as a platform's own style is: it draws its lines itself.
+class PlatformStyle : public QCommonStyle {
+    Q_OBJECT
+public:
+    QRect subElementRect(SubElement element, const QStyleOption* option,
+                         const QWidget* widget) const override {
+        if (element == SE_ItemViewItemText)
+            ++asked;
+        return QCommonStyle::subElementRect(element, option, widget);
+    }
+    mutable int asked = 0;
+};
+
 QImage drawn(const QAbstractItemDelegate& delegate, const QStyleOptionViewItem& option,
              const QModelIndex& index) {
     QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
@@ -49,6 +63,7 @@ class ListLineDelegateTest : public QObject {
 private slots:
     void drawsAsTheStyle_data();
     void drawsAsTheStyle();
+    void otherStylesDrawTheirOwn();
 };
 
 void ListLineDelegateTest::drawsAsTheStyle_data() {
@@ -95,6 +110,21 @@ void ListLineDelegateTest::drawsAsTheStyle() {
         QCOMPARE(style.asked == 0, own);
     }
     QVERIFY(qobject_cast<ListLineDelegate*>(view.itemDelegate()));
+}
+
+void ListLineDelegateTest::otherStylesDrawTheirOwn() {
+    QStringListModel model({u"BOLT-10    Hex bolt M10 x 40, zinc"_s});
+    PlatformStyle style;
+    OpenView view;
+    view.setStyle(&style);
+    view.setModel(&model);
+    view.resize(240, 200);
+    const QModelIndex index = model.index(0);
+    QStyleOptionViewItem option;
+    view.initViewItemOption(&option);
+    option.rect = view.visualRect(index);
+    drawn(ListLineDelegate(), option, index);
+    QVERIFY(style.asked > 0);
 }
 
 QTEST_MAIN(ListLineDelegateTest)
