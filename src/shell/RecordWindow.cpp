@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <QScreen>
@@ -49,8 +50,6 @@ QString RecordWindow::notClosedMessage(const QString& failure) {
 RecordWindow::RecordWindow(Workstation& ws, Rules rules, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ws_(ws),
       rules_(std::move(rules)) {
-    if (rules_.hasNoDataNotice)
-        notice_ = new NoDataNotice(this);
     keyPause_ = ws_.keyPauses().make(this);
     connect(keyPause_, &KeyPause::ended, this, &RecordWindow::keysRested);
 }
@@ -111,9 +110,19 @@ QString RecordWindow::keyOnView() const {
     return lookup_ ? lookup_->keyOnView() : QString();
 }
 
+void RecordWindow::placeNoDataNotice(QGridLayout* grid, int row, int column, int rowSpan, int columnSpan) {
+    noticePlace_ = {grid, row, column, rowSpan, columnSpan};
+}
+
 void RecordWindow::showNoDataNotice(bool shown) {
-    if (!notice_)
+    if (!rules_.hasNoDataNotice || (!shown && notice_ == nullptr))
         return;
+    if (notice_ == nullptr) {
+        notice_ = new NoDataNotice(this);
+        const NoticePlace& at = noticePlace_;
+        if (at.grid != nullptr)
+            at.grid->addWidget(notice_, at.row, at.column, at.rowSpan, at.columnSpan);
+    }
     notice_->setVisible(shown);
     if (shown)
         notice_->raise();
@@ -221,7 +230,7 @@ void RecordWindow::refreshRecords() {
         if (!key.isEmpty())
             showOutcome(key, result);
         // Every record was deleted elsewhere meanwhile: the table is empty again.
-        if (!hasRecordOnView() && notice_ && !lookup_->locks().hasRecords())
+        if (!hasRecordOnView() && rules_.hasNoDataNotice && !lookup_->locks().hasRecords())
             showNoDataNotice(true);
     });
 }

@@ -15,6 +15,7 @@
 class Database;
 class FindSuggestions;
 class NoDataNotice;
+class QGridLayout;
 class QAbstractButton;
 class QLineEdit;
 struct WordIndex;
@@ -169,8 +170,10 @@ protected:
     // window's database from load() on, through vendorDetails().
     void showVendorIn(const QList<QLabel*>& labels, VendorDetails::Id id);
     VendorDetails* vendorDetails() const { return vendor_; }
-    // The no-data notice; nullptr for a window without one.
-    NoDataNotice* noDataNotice() const { return notice_; }
+    // Where the no-data notice lies when it is shown: over these cells of `grid`, the window's
+    // record fields. The notice itself is made the first time it is shown (most windows never
+    // show it), raised over the fields.
+    void placeNoDataNotice(QGridLayout* grid, int row, int column, int rowSpan, int columnSpan);
     void showNoDataNotice(bool shown);
 
     // ---- Hooks for the window's own parts ----
@@ -247,7 +250,14 @@ private:
     Rules rules_;
     std::shared_ptr<Database> db_;
     std::unique_ptr<RecordLookup> lookup_;
-    NoDataNotice* notice_ = nullptr;
+    NoDataNotice* notice_ = nullptr; // made when first shown
+    struct NoticePlace {
+        QGridLayout* grid = nullptr;
+        int row = 0;
+        int column = 0;
+        int rowSpan = 1;
+        int columnSpan = 1;
+    } noticePlace_;
     StoredListModel* records_ = nullptr;
     VendorDetails* vendor_ = nullptr;
     // The record lists, each with what choosing its current line does.

@@ -13,7 +13,6 @@
 #include "shell/FixedFont.h"
 #include "shell/FormControls.h"
 #include "shell/HelpTopic.h"
-#include "shell/NoDataNotice.h"
 #include "shell/StoredListModel.h"
 #include "shell/UniformListView.h"
 #include "shell/WindowNames.h"
@@ -165,8 +164,7 @@ void StockRecordWindow::buildControls() {
     grid->addLayout(listButtons, 10, 5);
 
     // The no-data notice lies over the record fields when it is shown.
-    grid->addWidget(noDataNotice(), 2, 0, 6, 5);
-    noDataNotice()->raise();
+    placeNoDataNotice(grid, 2, 0, 6, 5);
 
     // Tab goes as the window reads: the item's fields row by row, the find row and Help, then the
     // stock list and its buttons. The window opens in the find field: the way in for a user who

@@ -10,7 +10,6 @@
 
 #include "shell/FormControls.h"
 #include "shell/HelpTopic.h"
-#include "shell/NoDataNotice.h"
 #include "shell/StoredListModel.h"
 #include "shell/WindowNames.h"
 #include "vendors/VendorsWindow.h"
@@ -87,8 +86,7 @@ void VendorsWindow::buildControls() {
     }
 
     // The no-data notice lies over the rows from "Address Line 1" to "Fax" when it is shown.
-    grid->addWidget(noDataNotice(), firstFieldRow, 0, row - firstFieldRow, 2);
-    noDataNotice()->raise();
+    placeNoDataNotice(grid, firstFieldRow, 0, row - firstFieldRow, 2);
 
     grid->setRowMinimumHeight(row++, 6);
     auto* buttons = new QHBoxLayout;

@@ -568,10 +568,12 @@ void StockWindowTest::deletingTheOnlyItem() {
     a.prompter().answerMessage(Prompter::OkPressed);
     click(w.get(), "cmdDelete");
     QCOMPARE(shared.stockCount(), 0);
-    // The notice, hidden until now, comes up over the fields of the window on view, its lines
+    // The notice, not shown until now, comes up over the fields of the window on view, its lines
     // centred on them; and again when the window is made larger.
     auto* notice = control<NoDataNotice>(w.get(), "txtNoRecordsEntered");
     QVERIFY(notice->isVisible());
+    for (const char* name : {"txtQuantity", "txtSupplierID", "txtCostUnitValue"})
+        QVERIFY(notice->geometry().contains(field(w.get(), name)->geometry()));
     QVERIFY2(centred(notice),
              qPrintable(QStringLiteral("%1, %2").arg(offCentre(notice).x()).arg(offCentre(notice).y())));
     w->resize(w->size() + QSize(160, 120));

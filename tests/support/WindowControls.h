@@ -73,6 +73,12 @@ inline QPointF offCentre(const QTextEdit* edit) {
     return lines.center() - QRectF(edit->viewport()->rect()).center();
 }
 
+// Whether the window shows its no-data notice, which is made only when first shown.
+inline bool noticeShown(const QWidget* window) {
+    const auto* notice = window->findChild<const QWidget*>(QLatin1String("txtNoRecordsEntered"));
+    return notice != nullptr && !notice->isHidden();
+}
+
 // Whether the lines of a text edit stand centred in it, as near as whole pixels and the font allow:
 // within half a character across and a quarter of a line down.
 inline bool centred(const QTextEdit* edit) {

@@ -209,7 +209,7 @@ void VendorsWindowTest::loadOpensTheFirstFreeVendorInTableOrder() {
     VendorsWindowPtr w = openVendors(a);
     QCOMPARE(text(w.get(), "txtVendorId"), QStringLiteral("V2"));
     QCOMPARE(text(w.get(), "txtAddressLine1"), QStringLiteral("Harbour Supplies"));
-    QVERIFY(control<NoDataNotice>(w.get(), "txtNoRecordsEntered")->isHidden());
+    QVERIFY(!noticeShown(w.get()));
     QCOMPARE(shared.locks(), (QStringList{QStringLiteral("V2=AA"), QStringLiteral("V3=ZZ")}));
 }
 
@@ -366,7 +366,7 @@ void VendorsWindowTest::refreshBringsBackAVendorDeletedElsewhere() {
     QCOMPARE(text(w.get(), "txtVendorId"), QStringLiteral("V1"));
     QCOMPARE(text(w.get(), "txtTelephone"), QStringLiteral("555"));
     QVERIFY(control<QLineEdit>(w.get(), "txtTelephone")->isEnabled());
-    QVERIFY(control<NoDataNotice>(w.get(), "txtNoRecordsEntered")->isHidden());
+    QVERIFY(!noticeShown(w.get()));
     QStringList entries{QStringLiteral("North Road Depot | V1")};
     if (othersLeft)
         entries.prepend(QStringLiteral("Harbour Supplies | V2"));
