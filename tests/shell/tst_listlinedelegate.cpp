@@ -24,6 +24,7 @@ public:
 // a line asks, the delegate's own does not.
 class CountingStyle : public QProxyStyle {
 public:
+    using QProxyStyle::QProxyStyle;
     QRect subElementRect(SubElement element, const QStyleOption* option,
                          const QWidget* widget) const override {
         if (element == SE_ItemViewItemText)
@@ -33,17 +34,10 @@ public:
     mutable int asked = 0;
 };
 
-// A style of another kind, as a platform's own style is: it draws its lines itself.
+// A style of another kind, as a platform's own style is: Qt's common drawing under a name of its
+// own.
 class PlatformStyle : public QCommonStyle {
     Q_OBJECT
-public:
-    QRect subElementRect(SubElement element, const QStyleOption* option,
-                         const QWidget* widget) const override {
-        if (element == SE_ItemViewItemText)
-            ++asked;
-        return QCommonStyle::subElementRect(element, option, widget);
-    }
-    mutable int asked = 0;
 };
 
 QImage drawn(const QAbstractItemDelegate& delegate, const QStyleOptionViewItem& option,
@@ -114,7 +108,7 @@ void ListLineDelegateTest::drawsAsTheStyle() {
 
 void ListLineDelegateTest::otherStylesDrawTheirOwn() {
     QStringListModel model({u"BOLT-10    Hex bolt M10 x 40, zinc"_s});
-    PlatformStyle style;
+    CountingStyle style(new PlatformStyle); // the proxy owns it
     OpenView view;
     view.setStyle(&style);
     view.setModel(&model);
