@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QTextLayout>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -20,6 +21,15 @@ bool commonLines(const QStyle* style) {
            std::strcmp(name, "QCommonStyle") == 0;
 }
 
+bool isLineBreak(QChar c) {
+    return c == u'\n' || c == QChar::LineSeparator;
+}
+
+// `text` up to its first line break.
+QString firstLine(const QString& text) {
+    return text.left(std::find_if(text.cbegin(), text.cend(), isLineBreak) - text.cbegin());
+}
+
 // Whether the line is plain text, left to right, as a list shows it by default.
 bool plainLine(const QStyleOptionViewItem& option) {
     using Item = QStyleOptionViewItem;
@@ -29,7 +39,7 @@ bool plainLine(const QStyleOptionViewItem& option) {
            !(option.state & (QStyle::State_HasFocus | QStyle::State_Editing)) &&
            option.direction == Qt::LeftToRight && option.textElideMode == Qt::ElideRight &&
            option.displayAlignment == (Qt::AlignLeft | Qt::AlignVCenter) &&
-           !option.text.contains(QLatin1Char('\n')) && !option.text.contains(QChar::LineSeparator);
+           std::none_of(option.text.cbegin(), option.text.cend(), isLineBreak);
 }
 
 // `text` laid out as one line `width` wide, as the style lays out a line of an item view.
@@ -83,4 +93,15 @@ void ListLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const int top = room.y() + room.height() / 2 - height / 2;
     layout.draw(painter, QPointF(room.x(), top));
     painter->restore();
+}
+
+QSize ListLineDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    if (const QVariant asked = index.data(Qt::SizeHintRole); asked.isValid())
+        return asked.toSize();
+    QStyleOptionViewItem line = option;
+    initStyleOption(&line, index);
+    line.text = firstLine(line.text);
+    const QWidget* widget = line.widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    return style->sizeFromContents(QStyle::CT_ItemViewItem, &line, QSize(), widget);
 }

@@ -14,4 +14,7 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+    // One line of text high, whatever the line's text holds: a text with line breaks (a
+    // description imported from a file) is shown on one line like any other, as far as it goes.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };

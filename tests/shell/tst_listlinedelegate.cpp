@@ -1,4 +1,5 @@
-// A list line drawn with its text laid out once looks exactly as the style draws it.
+// A list line drawn with its text laid out once looks exactly as the style draws it; every line
+// is one line of text high.
 
 #include <QCommonStyle>
 #include <QImage>
@@ -58,6 +59,7 @@ private slots:
     void drawsAsTheStyle_data();
     void drawsAsTheStyle();
     void otherStylesDrawTheirOwn();
+    void lineBreakKeepsLinesOneHigh();
 };
 
 void ListLineDelegateTest::drawsAsTheStyle_data() {
@@ -119,6 +121,18 @@ void ListLineDelegateTest::otherStylesDrawTheirOwn() {
     option.rect = view.visualRect(index);
     drawn(ListLineDelegate(), option, index);
     QVERIFY(style.asked > 0);
+}
+
+// A text with a line break (a description imported from a file) as the first line of a list made
+// every line of the list two lines high.
+void ListLineDelegateTest::lineBreakKeepsLinesOneHigh() {
+    QStringListModel broken({u"AAA-1 | First line\nsecond line"_s, u"BBB-2 | Plain"_s});
+    QStringListModel plain({u"AAA-1 | First line"_s, u"BBB-2 | Plain"_s});
+    UniformListView brokenView;
+    UniformListView plainView;
+    brokenView.setModel(&broken);
+    plainView.setModel(&plain);
+    QCOMPARE(brokenView.visualRect(broken.index(1)), plainView.visualRect(plain.index(1)));
 }
 
 QTEST_MAIN(ListLineDelegateTest)
