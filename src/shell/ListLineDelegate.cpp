@@ -57,6 +57,11 @@ void layOut(QTextLayout& layout, const QString& text, int width) {
     layout.endLayout();
 }
 
+// The style that draws a line: its view's, or the application's.
+const QStyle* styleOf(const QStyleOptionViewItem& line) {
+    return line.widget ? line.widget->style() : QApplication::style();
+}
+
 } // namespace
 
 void ListLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -64,7 +69,7 @@ void ListLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     QStyleOptionViewItem line = option;
     initStyleOption(&line, index);
     const QWidget* widget = line.widget;
-    const QStyle* style = widget ? widget->style() : QApplication::style();
+    const QStyle* style = styleOf(line);
     if (!plainLine(line) || !commonLines(style)) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
@@ -101,7 +106,5 @@ QSize ListLineDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
     QStyleOptionViewItem line = option;
     initStyleOption(&line, index);
     line.text = firstLine(line.text);
-    const QWidget* widget = line.widget;
-    const QStyle* style = widget ? widget->style() : QApplication::style();
-    return style->sizeFromContents(QStyle::CT_ItemViewItem, &line, QSize(), widget);
+    return styleOf(line)->sizeFromContents(QStyle::CT_ItemViewItem, &line, QSize(), line.widget);
 }
